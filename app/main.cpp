@@ -1,0 +1,2 @@
+// Placeholder launcher until the platform lands.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Placeholder until the platform lands.
+namespace platform { int placeholder() { return 0; } }
