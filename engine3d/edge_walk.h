@@ -1,0 +1,120 @@
+// engine3d/edge_walk.h — the edge-stepping level shared by the engine's scan converters (internal).
+//
+// An edge runs from one corner to the next, one row at a time, carrying x and N attributes
+// (colour; texture row and column; shade, column and row) as 16.16 values started just under one
+// half above the corner's values. Each filler decides which rows it keeps and where it stores them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine3d/fixed_math.h"
+
+namespace engine3d::detail {
+
+template <int N>
+struct EdgeVertex {
+    int16_t x = 0, y = 0;
+    std::array<int16_t, N> attr{};
+};
+
+// One row of a triangle side buffer: x and the attributes there.
+template <int N>
+struct SideRow {
+    int16_t x = 0;
+    std::array<int16_t, N> attr{};
+};
+
+template <int N>
+using SideBuffer = std::array<SideRow<N>, 200>;
+
+// Steps a non-horizontal edge from p0 toward p1 and calls visit(y, x, attributes) for each row:
+// every row from p0.y to p1.y with `includeEnd`, otherwise p1.y left out. Rows are not limited.
+template <int N, typename Visit>
+inline void stepEdge(const EdgeVertex<N>& p0, const EdgeVertex<N>& p1, bool includeEnd, Visit&& visit) {
+    const int32_t dy = std::abs(int32_t(p1.y) - p0.y);
+    const int32_t dir = p1.y > p0.y ? 1 : -1;
+    Fixed16_16 x = fixedStart(p0.x);
+    const Fixed16_16 xStep = fixedStep(p0.x, p1.x, dy);
+    std::array<Fixed16_16, N> a{}, aStep{};
+    for (int k = 0; k < N; ++k) {
+        a[size_t(k)] = fixedStart(p0.attr[size_t(k)]);
+        aStep[size_t(k)] = fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy);
+    }
+    const int32_t rows = includeEnd ? dy + 1 : dy;
+    int32_t y = p0.y;
+    for (int32_t n = 0; n < rows; ++n, y += dir) {
+        std::array<int16_t, N> values;
+        for (int k = 0; k < N; ++k) values[size_t(k)] = fixedInt(a[size_t(k)]);
+        visit(y, fixedInt(x), values);
+        x = add32(x, xStep);
+        for (int k = 0; k < N; ++k) a[size_t(k)] = add32(a[size_t(k)], aStep[size_t(k)]);
+    }
+}
+
+// Walks one edge of a triangle into a side buffer: a horizontal edge writes only its start point,
+// any other edge every row from start to end inclusive. Later edges overwrite earlier ones. Rows
+// outside the screen, which no valid triangle has, are not stored.
+template <int N>
+inline void walkSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const EdgeVertex<N>& p1) {
+    if (p0.y == p1.y) {
+        if (rowOnScreen(p0.y)) side[size_t(p0.y)] = SideRow<N>{p0.x, p0.attr};
+        return;
+    }
+    stepEdge<N>(p0, p1, true, [&side](int32_t y, int16_t x, const std::array<int16_t, N>& attr) {
+        if (y >= 0 && y < 200) side[size_t(y)] = SideRow<N>{x, attr};
+    });
+}
+
+// The three edges P0->P1, P1->P2, P2->P0 of a triangle: the first whose end rows are the lowest
+// and highest row goes into side a, every other into side b.
+template <int N>
+inline void walkTriangle(SideBuffer<N>& a, SideBuffer<N>& b, const std::array<EdgeVertex<N>, 4>& p, int16_t ymin,
+                         int16_t ymax) {
+    bool longEdgeTaken = false;
+    for (int k = 0; k < 3; ++k) {
+        const EdgeVertex<N>& from = p[size_t(k)];
+        const EdgeVertex<N>& to = p[size_t(k + 1)];
+        const bool spansAll = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
+        if (spansAll && !longEdgeTaken) {
+            longEdgeTaken = true;
+            walkSide<N>(a, from, to);
+        } else {
+            walkSide<N>(b, from, to);
+        }
+    }
+}
+
+// The clipped walk of the Gouraud and shaded-texture polygon fillers. An edge with both ends on
+// the screen records every row from start to end; any other edge leaves out the end row and rows
+// outside 0..199. A horizontal edge records its start, then its end point (off-screen rows
+// excepted). record(x, y, attributes) clamps where it stores.
+template <int N, typename Record>
+inline void walkClippedEdge(const EdgeVertex<N>& p0, const EdgeVertex<N>& p1, Record&& record) {
+    const bool onScreen = columnOnScreen(p0.x) && rowOnScreen(p0.y) && columnOnScreen(p1.x) && rowOnScreen(p1.y);
+    if (p0.y == p1.y) {
+        if (!rowOnScreen(p0.y)) return;
+        record(p0.x, p0.y, p0.attr);
+        record(p1.x, p1.y, p1.attr);
+        return;
+    }
+    stepEdge<N>(p0, p1, onScreen, [&record](int32_t y, int16_t x, const std::array<int16_t, N>& attr) {
+        if (y >= 0 && y < 200) record(x, int16_t(y), attr);
+    });
+}
+
+// Smallest and largest y of points 0 .. count-2, clamped to the screen rows.
+template <typename Point>
+inline void polygonRows(int16_t count, const Point* points, int16_t& ymin, int16_t& ymax) {
+    ymin = points[0].y;
+    ymax = points[0].y;
+    for (int k = 1; k < count - 1; ++k) {
+        if (points[k].y < ymin) ymin = points[k].y;
+        if (points[k].y > ymax) ymax = points[k].y;
+    }
+    if (ymin < 0) ymin = 0;
+    if (ymax > 199) ymax = 199;
+}
+
+}  // namespace engine3d::detail

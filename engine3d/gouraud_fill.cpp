@@ -1,0 +1,101 @@
+// The two Gouraud scan converters: set-up (rows, edge walk), then the span rows.
+#include "engine3d/gouraud_fill.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine3d/edge_walk.h"
+#include "engine3d/span_fill.h"
+#include "show/program.h"
+
+namespace engine3d {
+namespace {
+
+using detail::EdgeVertex;
+using detail::SideBuffer;
+
+EdgeVertex<1> edgeVertex(const GouraudPoint& p) { return EdgeVertex<1>{p.x, p.y, {p.colour}}; }
+
+// One span from column xL: `n` decides the colour step (the pixel count when opaque, the width
+// when translucent), `pixels` how many are drawn.
+void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, int16_t cL, int16_t cR, bool blend) {
+    const int16_t step = spanStep(cL, cR, cut16(n));
+    const uint16_t acc = spanStart(cL);
+    detail::forBlockSpan(block, uint32_t(y * 320 + xL), pixels, [&](uint8_t* dst, int count) {
+        if (blend) {
+            detail::blendGouraudSpan(dst, count, acc, step);
+        } else {
+            detail::fillGouraudSpan(dst, count, acc, step);
+        }
+    });
+}
+
+}  // namespace
+
+void drawGouraudTriangle(int16_t, const GouraudPoint* points) {
+    show::ProgramVars& p = show::program();
+    const bool blend = p.gouraudBlendMode != 0;
+    const std::array<EdgeVertex<1>, 4> corner = {edgeVertex(points[0]), edgeVertex(points[1]), edgeVertex(points[2]),
+                                                 edgeVertex(points[3])};
+    const int16_t ymin = std::min({points[0].y, points[1].y, points[2].y});
+    const int16_t ymax = std::max({points[0].y, points[1].y, points[2].y});
+
+    static thread_local SideBuffer<1> sideA{}, sideB{};
+    detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
+
+    const SideBuffer<1>* a = &sideA;
+    const SideBuffer<1>* b = &sideB;
+    const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
+    for (int32_t y = yFirst; y < yEnd; ++y) {  // the lowest row is not drawn
+        int32_t width = (*b)[size_t(y)].x - (*a)[size_t(y)].x;
+        if (width < 0) {  // the sides cross: exchange them for this and every following row
+            std::swap(a, b);
+            width = -width;
+        }
+        const auto& left = (*a)[size_t(y)];
+        const auto& right = (*b)[size_t(y)];
+        if (blend) {
+            if (width == 0) continue;
+            drawSpan(p.DrawTarget, y, left.x, width, width, left.attr[0], right.attr[0], true);
+        } else {
+            drawSpan(p.DrawTarget, y, left.x, width + 1, width + 1, left.attr[0], right.attr[0], false);
+        }
+    }
+}
+
+void drawGouraudPolygon(int16_t count, const GouraudPoint* points) {
+    if (count < 2) return;
+    show::ProgramVars& p = show::program();
+    const bool blend = p.gouraudBlendMode != 0;
+    std::array<gfx::EdgeSpan, 200>& edges = p.EdgeTable;
+    std::array<EdgeColours, EdgeRows>& colours = p.EdgeColourTable;
+
+    int16_t ymin = 0, ymax = 0;
+    detail::polygonRows(count, points, ymin, ymax);
+    for (int32_t y = ymin; y <= ymax; ++y) edges[size_t(y)] = gfx::EdgeSpan{319, -1};
+
+    // The comparisons use the unclamped x; the stored ends are clamped to 0 .. 320 and keep the
+    // colour of the unclamped point.
+    auto record = [&](int16_t x, int16_t y, const std::array<int16_t, 1>& c) {
+        gfx::EdgeSpan& e = edges[size_t(y)];
+        if (x < e.left) {
+            e.left = std::max<int16_t>(x, 0);
+            colours[size_t(y)].left = c[0];
+        }
+        if (x > e.right) {
+            e.right = std::min<int16_t>(x, 320);
+            colours[size_t(y)].right = c[0];
+        }
+    };
+    for (int k = 1; k < count; ++k) detail::walkClippedEdge<1>(edgeVertex(points[k - 1]), edgeVertex(points[k]), record);
+
+    for (int32_t y = ymin; y < ymax; ++y) {  // the last row is not drawn
+        const int32_t xL = edges[size_t(y)].left, xR = edges[size_t(y)].right;
+        const int32_t n = blend ? xR - xL : xR - xL + 1;
+        if (xR < 0 || xL >= 319 || n <= 0) continue;
+        const int32_t pixels = xR >= 320 ? 320 - xL : n;  // a clamped right end: through column 319
+        drawSpan(p.DrawTarget, y, xL, n, pixels, colours[size_t(y)].left, colours[size_t(y)].right, blend);
+    }
+}
+
+}  // namespace engine3d

@@ -1,0 +1,85 @@
+// The Gouraud-mesh renderer: transform, culling and depth keys, sort, per-vertex light, then each
+// face to a Gouraud filler.
+#include <array>
+#include <cstdlib>
+
+#include "engine3d/depth_sort.h"
+#include "engine3d/face_tests.h"
+#include "engine3d/gouraud_fill.h"
+#include "engine3d/mesh_render.h"
+#include "engine3d/transform.h"
+#include "show/program.h"
+
+namespace engine3d {
+namespace {
+
+inline constexpr int32_t NearestDepth = 50;  // faces whose mean depth plus distance is below are dropped
+
+const int16_t* faceIndices(const GouraudMesh& mesh, const GouraudFace& face) {
+    return mesh.indexList + uint16_t(face.firstIndex);
+}
+
+int32_t collectVisibleFaces(const GouraudMesh& mesh, bool twoSided) {
+    int32_t count = 0;
+    for (int f = 0; f < mesh.faceCount; ++f) {
+        const int16_t* idx = faceIndices(mesh, mesh.faces[f]);
+        const GouraudVertex& p0 = mesh.vertices[idx[0]];
+        const GouraudVertex& p1 = mesh.vertices[idx[1]];
+        const GouraudVertex& p2 = mesh.vertices[idx[2]];
+        const GouraudVertex& p3 = mesh.vertices[idx[3]];
+        if (!detail::touchesScreen(p0, p1, p2, p3)) continue;
+        if (!twoSided && detail::screenCross(p0, p1, p2) <= 0) continue;  // zero-area faces are culled
+        const int32_t key = detail::faceDepth(p0, p1, p2, p3);
+        if (add32(key, mesh.distance) < NearestDepth) continue;
+        appendDepthEntry(count++, cut16(key), int16_t(f));
+    }
+    return count;
+}
+
+// The light of a vertex is the size of its normal's rotated depth component, so faces turned
+// towards and away from the viewer are lit alike.
+void lightVertices(GouraudMesh& mesh, int16_t lightScale) {
+    const Rotation r = rotationFor(mesh.angleA, mesh.angleB);
+    for (int i = 1; i < mesh.vertexCount; ++i) {
+        GouraudVertex& v = mesh.vertices[i];
+        const int32_t n = sub32(sub32(mul32(v.nx, r.casb) >> 8, mul32(v.ny, r.sasb) >> 8), mul32(v.nz, r.cb));
+        const int32_t light = lightScale == 128 ? -(n >> 9) : mul32(-(n >> 8), lightScale) >> 8;
+        v.light = uint8_t(std::llabs(int64_t(light)) & 0xFF);  // |L|, low 8 bits
+    }
+}
+
+void drawSortedFaces(const GouraudMesh& mesh, int32_t count) {
+    const DepthEntry* entries = depthSortEntries();
+    for (int32_t n = 0; n < count; ++n) {
+        const GouraudFace& face = mesh.faces[entries[n].faceIndex];
+        const int16_t* idx = faceIndices(mesh, face);
+        std::array<GouraudPoint, 4> points;
+        bool clipped = false;
+        for (int k = 0; k < 3; ++k) {
+            const GouraudVertex& v = mesh.vertices[idx[k]];
+            points[size_t(k)] = GouraudPoint{v.screenX, v.screenY, cut16(face.baseColour + v.light)};
+            if (!columnOnScreen(v.screenX) || !rowOnScreen(v.screenY)) clipped = true;
+        }
+        points[3] = points[0];
+        if (mesh.needsClipping == 0 || !clipped) {
+            drawGouraudTriangle(face.indexCount, points.data());
+        } else {
+            drawGouraudPolygon(face.indexCount, points.data());
+        }
+    }
+}
+
+}  // namespace
+
+void renderGouraudMesh(GouraudMesh& mesh) {
+    show::ProgramVars& p = show::program();
+    transformGouraudMesh(mesh);
+    if (p.gouraudBlendMode != 0) p.gouraudTwoSided = 1;  // and it stays 1
+    const int32_t count = collectVisibleFaces(mesh, p.gouraudTwoSided != 0);
+    sortDepthEntries(0, count - 1);
+    if (p.gouraudLighting != 0) lightVertices(mesh, p.gouraudLightScale);
+    if (p.gouraudBlendMode == GouraudBlendNoDraw) return;
+    drawSortedFaces(mesh, count);
+}
+
+}  // namespace engine3d

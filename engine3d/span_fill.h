@@ -1,0 +1,77 @@
+// engine3d/span_fill.h — the span level of the engine's scan converters (internal): the per-pixel
+// loops. Accumulators are 8.8 values in 16 bits whose high byte is the palette index, texel row or
+// column, or shade row; they wrap at 256, as the texture does. Textures and the shade table are
+// 256-byte-pitch blocks, so (row << 8) | column addresses any texel of a 65536-byte block.
+#pragma once
+
+#include <cstdint>
+
+namespace engine3d::detail {
+
+inline void fillGouraudSpan(uint8_t* dst, int count, uint16_t acc, int16_t step) {
+    for (int i = 0; i < count; ++i) {
+        dst[i] = uint8_t(acc >> 8);
+        acc = uint16_t(acc + step);
+    }
+}
+
+// Translucent: the old pixel and the new colour, each halved with truncation, added.
+inline void blendGouraudSpan(uint8_t* dst, int count, uint16_t acc, int16_t step) {
+    for (int i = 0; i < count; ++i) {
+        dst[i] = uint8_t((dst[i] >> 1) + (acc >> 9));
+        acc = uint16_t(acc + step);
+    }
+}
+
+struct TexSpan {
+    uint16_t rowAcc = 0, colAcc = 0;
+    int16_t rowStep = 0, colStep = 0;
+};
+
+inline void fillTexturedSpan(uint8_t* dst, int count, const uint8_t* texels, TexSpan& s) {
+    uint16_t rowAcc = s.rowAcc, colAcc = s.colAcc;
+    for (int i = 0; i < count; ++i) {
+        dst[i] = texels[(rowAcc & 0xFF00) | (colAcc >> 8)];
+        rowAcc = uint16_t(rowAcc + s.rowStep);
+        colAcc = uint16_t(colAcc + s.colStep);
+    }
+    s.rowAcc = rowAcc;
+    s.colAcc = colAcc;
+}
+
+// Every texel through one row of the shade table.
+inline void fillShadedTexelSpan(uint8_t* dst, int count, const uint8_t* texels, const uint8_t* shadeRow, TexSpan& s) {
+    uint16_t rowAcc = s.rowAcc, colAcc = s.colAcc;
+    for (int i = 0; i < count; ++i) {
+        dst[i] = shadeRow[texels[(rowAcc & 0xFF00) | (colAcc >> 8)]];
+        rowAcc = uint16_t(rowAcc + s.rowStep);
+        colAcc = uint16_t(colAcc + s.colStep);
+    }
+    s.rowAcc = rowAcc;
+    s.colAcc = colAcc;
+}
+
+// Shade interpolated too: ShadeTable[shade][texel].
+inline void fillShadeRampSpan(uint8_t* dst, int count, const uint8_t* texels, const uint8_t* shadeTable, TexSpan s,
+                              uint16_t shadeAcc, int16_t shadeStep) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t texel = texels[(s.rowAcc & 0xFF00) | (s.colAcc >> 8)];
+        dst[i] = shadeTable[(shadeAcc & 0xFF00) | texel];
+        s.rowAcc = uint16_t(s.rowAcc + s.rowStep);
+        s.colAcc = uint16_t(s.colAcc + s.colStep);
+        shadeAcc = uint16_t(shadeAcc + shadeStep);
+    }
+}
+
+// Runs `fill(destination, count)` over `count` bytes from `offset` of a 64 KB block, continuing at
+// the block's start where the 16-bit offset wraps (only spans of triangles that break the
+// on-screen rule get there).
+template <typename Fill>
+inline void forBlockSpan(uint8_t* block, uint32_t offset, int count, Fill&& fill) {
+    offset &= 0xFFFF;
+    const int first = offset + uint32_t(count) <= 0x10000 ? count : int(0x10000 - offset);
+    fill(block + offset, first);
+    if (first < count) fill(block, count - first);
+}
+
+}  // namespace engine3d::detail

@@ -1,0 +1,82 @@
+// Cube texture rectangles and environment mapping.
+#include "engine3d/texture_coords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine3d/fixed_math.h"
+#include "engine3d/transform.h"
+#include "show/program.h"
+
+namespace engine3d {
+namespace {
+
+// A table entry for a component value already shifted to 8.8 whole units; out-of-range values use
+// the nearest end.
+int16_t lookUp(const std::array<int16_t, EnvMapEntries>& table, int32_t component) {
+    return table[size_t(std::clamp(component + 256, 0, EnvMapEntries - 1))];
+}
+
+// The seam adjustment: a face whose columns straddle the 0/255 wrap gets them pulled together so
+// the span does not run the long way round the texture. Each difference is a 16-bit value.
+void adjustSeam(int16_t& first, int16_t& second) {
+    if (cut16(first - second) > 127) {
+        first = cut16(second + 126);
+    } else if (cut16(second - first) > 127) {
+        second = cut16(first + 126);
+    }
+}
+
+}  // namespace
+
+void mapTextureOntoCube(TexturedMesh& mesh, const gfx::Picture* texture, int16_t left, int16_t top, int16_t right,
+                        int16_t bottom) {
+    const TexCoord evenSlots[4] = {{bottom, left}, {bottom, right}, {top, right}, {bottom, left}};
+    const TexCoord oddSlots[4] = {{bottom, left}, {top, right}, {top, left}, {bottom, left}};
+    const int faces = std::min<int>(12, mesh.faceCount);
+    for (int f = 0; f < faces; ++f) {
+        TexturedFace& face = mesh.faces[f];
+        const TexCoord* slots = (f % 2 == 0) ? evenSlots : oddSlots;
+        for (int k = 0; k < 4; ++k) face.texCoords[size_t(k)] = slots[k];
+        face.texture = texture;
+    }
+}
+
+void buildEnvMapTables() {
+    EnvMapTables& t = show::program().envMapTables;
+    const double pi = std::numbers::pi;
+    for (int i = 0; i < EnvMapEntries; ++i) {
+        const double c = double(i - 256) / 256.0;
+        // acos(-1) * 256 / pi is 256, which wraps to 0.
+        t.arcCosine[size_t(i)] = int16_t(int32_t(std::trunc(std::acos(c) * 256.0 / pi)) & 255);
+        t.arcSine[size_t(i)] = int16_t(int32_t(std::trunc((std::asin(c) + pi / 2) * 256.0 / pi)) & 255);
+    }
+}
+
+void releaseEnvMapTables() {}
+
+void applyEnvMap(TexturedMesh& mesh, const gfx::Picture* texture) {
+    const EnvMapTables& t = show::program().envMapTables;
+    // The second angle turned by a quarter: B becomes the normal's vertical component after the
+    // mesh's rotation (the Y' formula without its shift), A its horizontal one (the X' formula).
+    const Rotation r = rotationFor(mesh.angleA, cut16(mesh.angleB + 128));
+    const int32_t pq = r.sb * r.ca, qq = r.sa * r.sb;
+    for (int f = 0; f < mesh.faceCount; ++f) {
+        TexturedFace& face = mesh.faces[f];
+        face.texture = texture;
+        const int16_t* idx = mesh.indexList + uint16_t(face.firstIndex);
+        for (int k = 0; k < 3; ++k) {
+            const TexturedVertex& v = mesh.vertices[idx[k]];
+            const int32_t a = add32(mul32(v.nx, r.sa), mul32(v.ny, r.ca));
+            const int32_t b = sub32(sub32(mul32(v.nx, pq) >> 8, mul32(v.ny, qq) >> 8), mul32(v.nz, r.cb));
+            face.texCoords[size_t(k)] = TexCoord{lookUp(t.arcCosine, b >> 8), lookUp(t.arcSine, a >> 8)};
+        }
+        face.texCoords[3] = face.texCoords[0];  // the closing slot keeps the column from before the seam fix
+        adjustSeam(face.texCoords[0].column, face.texCoords[1].column);
+        adjustSeam(face.texCoords[2].column, face.texCoords[1].column);
+        adjustSeam(face.texCoords[2].column, face.texCoords[0].column);
+    }
+}
+
+}  // namespace engine3d
