@@ -1,0 +1,145 @@
+#include "engine3d/gouraud_fill.h"
+
+#include <functional>
+
+#include "engine3d_fixture.h"
+
+namespace {
+
+using namespace engine3d;
+using engine3d_test::EngineTest;
+
+constexpr uint8_t Background = 0xEE;
+
+class GouraudFill : public EngineTest {
+protected:
+    void clear(uint8_t value = Background) { std::fill(target, target + 64000, value); }
+    void setBlend(int16_t mode) { show::program().gouraudBlendMode = mode; }
+    // Every pixel drawn is expected where `inside(x, y)` holds and nowhere else.
+    void expectDrawn(const std::function<bool(int, int)>& inside) {
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const bool drawn = pixel(x, y) != Background;
+                if (drawn != inside(x, y) && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn " << drawn;
+            }
+        }
+    }
+};
+
+// The right triangle (10, 10), (10, 20), (20, 20): rows 10 .. 19 (the lowest row is never drawn);
+// the apex row has width 0, which opaque mode draws as one pixel and translucent mode skips.
+TEST_F(GouraudFill, TriangleAndPolygonCoverTheSameRows) {
+    const GouraudPoint tri[4] = {{10, 10, 40}, {10, 20, 40}, {20, 20, 40}, {10, 10, 40}};
+    for (int16_t blend : {0, 1}) {
+        for (bool polygon : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "blend " << blend << " polygon " << polygon);
+            clear();
+            setBlend(blend);
+            if (polygon) {
+                drawGouraudPolygon(4, tri);
+            } else {
+                drawGouraudTriangle(4, tri);
+            }
+            expectDrawn([&](int x, int y) {
+                if (y < 10 || y > 19) return false;
+                return blend ? x >= 10 && x < y : x >= 10 && x <= y;
+            });
+        }
+    }
+}
+
+// Colours take the short way round the 256 wrap: 10 to 250 runs down through 0.
+TEST_F(GouraudFill, SpanColoursWrapTheShortWay) {
+    clear();
+    setBlend(0);
+    // Row 55 runs from column 100 (colour 10) to column 116 (colour 250): 17 pixels, step -240.
+    const GouraudPoint quad[5] = {{100, 50, 10}, {116, 50, 250}, {116, 60, 250}, {100, 60, 10}, {100, 50, 10}};
+    drawGouraudPolygon(5, quad);
+    const uint8_t expected[17] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 2, 1, 0, 255, 254, 253, 252, 251};
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(pixel(100 + i, 55), expected[i]) << i;
+    EXPECT_EQ(pixel(117, 55), Background);
+}
+
+TEST_F(GouraudFill, TranslucentAveragesWithThePixelBelow) {
+    struct Case {
+        uint8_t below, colour, result;
+    };
+    for (const Case& c : {Case{200, 100, 150}, Case{201, 101, 150}, Case{255, 255, 254}, Case{0, 1, 0}}) {
+        SCOPED_TRACE(int(c.below));
+        clear(c.below);
+        setBlend(1);
+        const GouraudPoint tri[4] = {{10, 10, c.colour}, {10, 30, c.colour}, {30, 30, c.colour}, {10, 10, c.colour}};
+        drawGouraudTriangle(4, tri);
+        EXPECT_EQ(pixel(12, 25), c.result);
+    }
+}
+
+// Polygons leaving the screen: spans clamp to 0 .. 319 and the clamped end keeps the colour of the
+// off-screen corner, so the ramp is compressed into the visible part.
+TEST_F(GouraudFill, ClippedPolygons) {
+    struct Case {
+        const char* what;
+        int16_t x0, x1, c0, c1;  // a rectangle over rows 50 .. 60, colour c0 at x0 and c1 at x1
+        int16_t blend;
+        int firstColumn, lastColumn;  // drawn in rows 50 .. 59; -1: nothing
+        uint8_t colourAtFirst;
+    };
+    const Case cases[] = {
+        {"right part off the screen", 300, 400, 20, 40, 0, 300, 319, 20},
+        {"right part off, translucent", 300, 400, 20, 40, 1, 300, 319, 10},
+        {"left part off: the corner's colour at column 0", -100, 50, 0, 100, 0, 0, 50, 0},
+        {"wholly left of the screen", -100, -10, 0, 100, 0, -1, -1, 0},
+        {"left edge at column 319", 319, 330, 0, 100, 0, -1, -1, 0},
+        {"right edge at column 0", -30, 0, 7, 7, 0, 0, 0, 7},
+        {"right edge at column 0, translucent", -30, 0, 7, 7, 1, -1, -1, 0},
+        {"whole screen width", -1, 320, 50, 50, 0, 0, 319, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear(c.blend ? 0 : Background);
+        setBlend(c.blend);
+        const GouraudPoint quad[5] = {{c.x0, 50, c.c0}, {c.x1, 50, c.c1}, {c.x1, 60, c.c1}, {c.x0, 60, c.c0}, {c.x0, 50, c.c0}};
+        drawGouraudPolygon(5, quad);
+        const uint8_t empty = c.blend ? 0 : Background;
+        for (int y = 45; y < 65; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const bool inside = c.firstColumn >= 0 && y >= 50 && y < 60 && x >= c.firstColumn && x <= c.lastColumn;
+                if (!inside) {
+                    ASSERT_EQ(pixel(x, y), empty) << x << ", " << y;
+                } else if (!c.blend) {
+                    ASSERT_NE(pixel(x, y), empty) << x << ", " << y;
+                }
+            }
+        }
+        if (c.firstColumn >= 0) EXPECT_EQ(pixel(c.firstColumn, 55), c.colourAtFirst);
+    }
+}
+
+// Rows outside the screen are left out; the polygon's last row (199 here) is not drawn.
+TEST_F(GouraudFill, PolygonRowsAboveAndBelowTheScreen) {
+    clear();
+    setBlend(0);
+    const GouraudPoint quad[5] = {{100, -50, 9}, {140, -50, 9}, {140, 199, 9}, {100, 199, 9}, {100, -50, 9}};
+    drawGouraudPolygon(5, quad);
+    expectDrawn([](int x, int y) { return y <= 198 && x >= 100 && x <= 140; });
+    clear();
+    const GouraudPoint below[5] = {{100, 150, 9}, {140, 150, 9}, {140, 260, 9}, {100, 260, 9}, {100, 150, 9}};
+    drawGouraudPolygon(5, below);
+    expectDrawn([](int x, int y) { return y >= 150 && y <= 198 && x >= 100 && x <= 140; });
+}
+
+// Triangles touching the screen's last column and row: column 319 is drawn, row 199 is the
+// lowest row and is not.
+TEST_F(GouraudFill, TriangleAtTheScreenEdges) {
+    clear();
+    setBlend(0);
+    const GouraudPoint tri[4] = {{0, 150, 3}, {319, 199, 3}, {319, 150, 3}, {0, 150, 3}};
+    drawGouraudTriangle(4, tri);
+    EXPECT_NE(pixel(0, 150), Background);
+    EXPECT_NE(pixel(319, 150), Background);
+    EXPECT_NE(pixel(319, 198), Background);
+    for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 199), Background);
+}
+
+}  // namespace
