@@ -56,6 +56,12 @@ void buildEnvMapTables() {
 
 void releaseEnvMapTables() {}
 
+void adjustSeamColumns(TexCoord* slots) {
+    adjustSeam(slots[0].column, slots[1].column);
+    adjustSeam(slots[2].column, slots[1].column);
+    adjustSeam(slots[2].column, slots[0].column);
+}
+
 void applyEnvMap(TexturedMesh& mesh, const gfx::Picture* texture) {
     const EnvMapTables& t = show::program().envMapTables;
     // The second angle turned by a quarter: B becomes the normal's vertical component after the
@@ -73,9 +79,7 @@ void applyEnvMap(TexturedMesh& mesh, const gfx::Picture* texture) {
             face.texCoords[size_t(k)] = TexCoord{lookUp(t.arcCosine, b >> 8), lookUp(t.arcSine, a >> 8)};
         }
         face.texCoords[3] = face.texCoords[0];  // the closing slot keeps the column from before the seam fix
-        adjustSeam(face.texCoords[0].column, face.texCoords[1].column);
-        adjustSeam(face.texCoords[2].column, face.texCoords[1].column);
-        adjustSeam(face.texCoords[2].column, face.texCoords[0].column);
+        adjustSeamColumns(face.texCoords.data());
     }
 }
 

@@ -28,4 +28,9 @@ void releaseEnvMapTables();
 // them) use the nearest entry.
 void applyEnvMap(TexturedMesh& mesh, const gfx::Picture* texture);
 
+// The seam step of applyEnvMap on a face's slots 0..2: columns more than 127 apart (the face
+// straddles the texture's 0/255 wrap) are pulled to 126 apart, pairs (0, 1), (2, 1), (2, 0) in this
+// order. Slot 3 and the rows are left alone.
+void adjustSeamColumns(TexCoord* slots);
+
 }  // namespace engine3d
