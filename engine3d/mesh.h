@@ -40,7 +40,7 @@ struct TexturedFace {
 struct TexturedMesh {
     TexturedVertex* vertices = nullptr;  // a memory block, entry i = file vertex i
     TexturedFace* faces = nullptr;       // a memory block
-    int16_t* indexList = nullptr;        // 4 entries per face
+    int16_t* indexList = nullptr;        // a memory block, 4 entries per face
     int16_t centreY = 0, centreX = 0;
     int32_t distance = 0;
     int16_t angleA = 0, angleB = 0;
@@ -68,7 +68,7 @@ struct GouraudMesh {
     int32_t distance = 0;
     GouraudVertex* vertices = nullptr;
     GouraudFace* faces = nullptr;
-    int16_t* indexList = nullptr;
+    int16_t* indexList = nullptr;  // a memory block
     int16_t centreY = 0, centreX = 0;
     int16_t angleA = 0, angleB = 0;
     int16_t vertexCount = 0, faceCount = 0;

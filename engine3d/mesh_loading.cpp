@@ -54,11 +54,9 @@ T* allocArray(int count) {
     return array;
 }
 
-int16_t* allocIndexList(int faceCount) {
-    int16_t* list = new (std::nothrow) int16_t[size_t(4) * size_t(faceCount) + 1]{};
-    if (!list) show::fatalError(show::MsgCantAllocMemory);
-    return list;
-}
+// The index list lives in a memory block too, so a program that ends without freeing its meshes
+// (every fatal exit) gives it back with its other blocks.
+int16_t* allocIndexList(int faceCount) { return allocArray<int16_t>(4 * faceCount); }
 
 // Reads the face section into the index list; `storeFace` keeps the attribute in the face record.
 // A face that names a vertex the file does not have ends the program: the renderers index the
@@ -96,7 +94,7 @@ template <typename Mesh>
 void releaseArrays(Mesh& mesh) {
     show::freeBlock(reinterpret_cast<uint8_t*>(mesh.vertices));
     show::freeBlock(reinterpret_cast<uint8_t*>(mesh.faces));
-    delete[] mesh.indexList;
+    show::freeBlock(reinterpret_cast<uint8_t*>(mesh.indexList));
     mesh.vertices = nullptr;
     mesh.faces = nullptr;
     mesh.indexList = nullptr;

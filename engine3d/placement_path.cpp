@@ -60,7 +60,8 @@ int16_t play(int16_t frames, int16_t musicOrderLimit, Mesh& mesh, const uint8_t*
     } else {
         gfx::clearTarget(0);
     }
-    const uint32_t start = p.TickCounter.load();
+    p.sceneStartTick = p.TickCounter.load();  // the animation begins
+    const uint32_t start = p.sceneStartTick;
     int16_t frame = 0;
     int16_t lastShown = -1;
     while (musicGoesOn(musicOrderLimit)) {

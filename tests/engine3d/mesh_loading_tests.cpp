@@ -49,7 +49,7 @@ TEST_F(MeshLoading, CubeLoadsAsBothKinds) {
     const size_t blocks = machine_.memory().liveBlocks();
     freeTexturedMesh(textured);
     freeGouraudMesh(gouraud);
-    EXPECT_EQ(machine_.memory().liveBlocks(), blocks - 4);
+    EXPECT_EQ(machine_.memory().liveBlocks(), blocks - 6);
 }
 
 TEST_F(MeshLoading, ShortVertexSectionIsNotDetected) {

@@ -172,8 +172,11 @@ TEST_F(Players, BackgroundAndMusicLimit) {
     EXPECT_EQ(mesh.centreX, 1);
     EXPECT_EQ(gfx::screenMemory()[0], 0xEE);
 
-    // Below the limit the path plays out; the FrameBuffer ends as the background.
+    // Below the limit the path plays out; the FrameBuffer ends as the background. The player's
+    // animation starts at sceneStartTick.
+    const uint32_t start = show::program().TickCounter.load();
     EXPECT_EQ(playGouraudPath(10, 1, mesh, path, background), 9);
+    EXPECT_EQ(show::program().sceneStartTick, start);
     EXPECT_EQ(gfx::screenMemory()[0], 1);
     EXPECT_EQ(gfx::screenMemory()[100 * 320 + 120], 64);
     EXPECT_TRUE(std::equal(background, background + 64000, show::program().FrameBuffer.pixels));
