@@ -62,7 +62,9 @@ TEST_F(DepthSort, SortsLongListsBackToFront) {
         const DepthEntry e = depthSortEntries()[i];
         ++seen[size_t(e.faceIndex)];
         EXPECT_EQ(e.key, keys[size_t(e.faceIndex)]);
-        if (i > 0) EXPECT_GE(depthSortEntries()[i - 1].key, e.key);
+        if (i > 0) {
+            EXPECT_GE(depthSortEntries()[i - 1].key, e.key);
+        }
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 3000);
 }
@@ -205,7 +207,9 @@ TEST_F(DepthSort, GouraudNearFacesAreDropped) {
         renderGouraudMesh(g);
         const bool kept = depthSortEntries()[0].faceIndex == 0;
         EXPECT_EQ(kept, distance == -1550);  // key + distance 49 is dropped, 50 is drawn
-        if (kept) EXPECT_EQ(depthSortEntries()[0].key, 1600);
+        if (kept) {
+            EXPECT_EQ(depthSortEntries()[0].key, 1600);
+        }
     }
 }
 

@@ -112,7 +112,9 @@ TEST_F(GouraudFill, ClippedPolygons) {
                 }
             }
         }
-        if (c.firstColumn >= 0) EXPECT_EQ(pixel(c.firstColumn, 55), c.colourAtFirst);
+        if (c.firstColumn >= 0) {
+            EXPECT_EQ(pixel(c.firstColumn, 55), c.colourAtFirst);
+        }
     }
 }
 

@@ -113,7 +113,9 @@ TEST_F(RenderFrames, GouraudTorus) {
         renderGouraudMesh(torus);
         present();
         const int covered = writeFrame(blend ? "torus_translucent" : "torus_opaque");
-        if (!blend) EXPECT_GT(covered, 10000);
+        if (!blend) {
+            EXPECT_GT(covered, 10000);
+        }
     }
 
     // Played along a path from the front to a turn; the frame left on the screen is the last.

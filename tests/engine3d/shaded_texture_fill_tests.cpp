@@ -72,7 +72,9 @@ TEST_F(ShadedTextureFill, ClippedAtTheScreenEdges) {
             const bool inside = c.firstColumn >= 0 && x >= c.firstColumn && x <= c.lastColumn;
             ASSERT_EQ(pixel(x, 65) != Background, inside) << x;
         }
-        if (c.firstColumn >= 0) EXPECT_EQ(pixel(c.firstColumn, 65), c.texelAtFirst);
+        if (c.firstColumn >= 0) {
+            EXPECT_EQ(pixel(c.firstColumn, 65), c.texelAtFirst);
+        }
     }
 }
 

@@ -85,7 +85,9 @@ TEST_F(TextureFill, PolygonEdgesAtTheScreenBorders) {
         expectDrawn([&](int x, int y) {
             return c.firstColumn >= 0 && x >= c.firstColumn && x <= c.lastColumn && y >= c.firstRow && y <= c.lastRow;
         });
-        if (c.firstColumn >= 0) EXPECT_EQ(pixel(c.firstColumn, c.firstRow), c.texelAtFirst);
+        if (c.firstColumn >= 0) {
+            EXPECT_EQ(pixel(c.firstColumn, c.firstRow), c.texelAtFirst);
+        }
     }
 }
 
