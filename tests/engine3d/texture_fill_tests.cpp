@@ -165,6 +165,20 @@ TEST_F(TextureFill, CoordinatesFollowTheCorners) {
     EXPECT_EQ(pixel(0, 100), Background);  // the lowest row
 }
 
+// A triangle across the whole screen width: columns 0 and 319 are drawn, its lowest row 199 is not.
+TEST_F(TextureFill, TriangleAtTheScreenEdges) {
+    const ScreenPoint tri[4] = {{150, 0}, {199, 319}, {150, 319}, {150, 0}};
+    const TexCoord coords[4] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
+    drawTexturedTriangle(4, tri, coords, &byColumn);
+    EXPECT_EQ(pixel(0, 150), 1);
+    EXPECT_EQ(pixel(319, 150), 1);
+    EXPECT_EQ(pixel(319, 198), 1);
+    EXPECT_EQ(pixel(300, 198), Background);
+    for (int x = 0; x < 320; ++x) {
+        EXPECT_EQ(pixel(x, 199), Background) << x;
+    }
+}
+
 TEST_F(TextureFill, MissingTablesEndTheProgram) {
     const ScreenPoint tri[4] = {{0, 0}, {10, 0}, {0, 10}, {0, 0}};
     const TexCoord coords[4] = {};
