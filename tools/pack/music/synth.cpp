@@ -20,9 +20,7 @@ constexpr std::array<int32_t, 4096> makeSineTable() {
             term = -((term * x2) >> 30) / ((2 * n) * (2 * n + 1));
             sum += term;
         }
-        int64_t q15 = (sum + (int64_t{1} << 14)) >> 15;
-        if (q15 > 32767) q15 = 32767;
-        quarter[size_t(i)] = int32_t(q15);
+        quarter[size_t(i)] = int32_t((sum * 32767 + (int64_t{1} << 29)) >> 30);  // 32767 * sin, rounded
     }
     for (size_t i = 0; i < 1024; ++i) {
         table[i] = quarter[i];
@@ -291,6 +289,11 @@ Sample pluck() {
     Noise noise{0x9111Cu};
     LowPass lp;
     for (size_t n = 0; n <= period; ++n) s[n] = lp.process(noise.next(), 30000);
+    // The two-point average keeps any offset for ever: start the string from zero mean.
+    int64_t mean = 0;
+    for (size_t n = 0; n <= period; ++n) mean += s[n];
+    mean /= int64_t(period + 1);
+    for (size_t n = 0; n <= period; ++n) s[n] -= int32_t(mean);
     for (size_t n = period + 1; n < length; ++n) {
         const int64_t avg = (int64_t(s[n - period]) + s[n - period - 1]) / 2;
         s[n] = int32_t(avg * 65200 / 65536);
