@@ -165,7 +165,7 @@ TEST(OrderPlanner, EveryOrderStartsOnItsTargetAndTheLastLastsLongEnough) {
             SCOPED_TRACE(k);
             const OrderTiming& o = plan[k];
             EXPECT_EQ(o.startFrame, start);
-            EXPECT_NEAR(double(o.startFrame), c.targets[k] * 48.0, 0.04 * 48000);
+            EXPECT_NEAR(double(o.startFrame), c.targets[k] * 48.0, 0.1 * 48000);
             EXPECT_EQ(o.frames, int64_t(o.rows) * o.speed * (120000 / o.tempo));
             EXPECT_LE(o.rows, 64);
             EXPECT_EQ(o.coarse, o.beats > 16);

@@ -87,7 +87,7 @@ TEST(Synth, SamplesAreFullCentredAndLoopWithoutAStep) {
     const Sample samples[] = {synth::kick(Tone::Warm), synth::kick(Tone::Bright), synth::snare(Tone::Warm),
                               synth::snare(Tone::Bright), synth::closedHat(), synth::openHat(), synth::crash(),
                               synth::riser(), synth::tom(), synth::bass(Tone::Warm), synth::bass(Tone::Bright),
-                              synth::pad(false, Tone::Warm), synth::pad(true, Tone::Bright), synth::stab(),
+                              synth::pad(false, Tone::Warm), synth::pad(true, Tone::Bright), synth::stab(false), synth::stab(true),
                               synth::lead(Tone::Warm), synth::lead(Tone::Bright), synth::pluck(), synth::bell()};
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.name);

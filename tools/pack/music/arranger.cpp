@@ -13,14 +13,14 @@ int64_t ticksFrames(int tempo) { return PlanRate * 5 / (2 * int64_t(tempo)); }
 // as a few percent of tempo change would.
 double beatPenalty(int beats) {
     if (beats % 4 == 0) return 0.0;
-    if (beats % 2 == 0) return 0.035;
-    return 0.07;
+    if (beats % 2 == 0) return 0.02;
+    return 0.04;
 }
 
 // ---- The samples of a tune, numbered from 1 in this order.
 enum Instrument : uint8_t {
-    KickS = 1, SnareS, ClosedHatS, OpenHatS, CrashS, RiserS, TomS, BassS, PadMinorS, PadMajorS, StabS, LeadS,
-    PluckS, BellS
+    KickS = 1, SnareS, ClosedHatS, OpenHatS, CrashS, RiserS, TomS, BassS, PadMinorS, PadMajorS, StabMinorS,
+    StabMajorS, LeadS, PluckS, BellS
 };
 
 std::vector<Sample> makeKit(synth::Tone tone) {
@@ -35,7 +35,8 @@ std::vector<Sample> makeKit(synth::Tone tone) {
     kit.push_back(synth::bass(tone));
     kit.push_back(synth::pad(false, tone));
     kit.push_back(synth::pad(true, tone));
-    kit.push_back(synth::stab());
+    kit.push_back(synth::stab(false));
+    kit.push_back(synth::stab(true));
     kit.push_back(synth::lead(tone));
     kit.push_back(synth::pluck());
     kit.push_back(synth::bell());
@@ -43,7 +44,6 @@ std::vector<Sample> makeKit(synth::Tone tone) {
 }
 
 constexpr uint8_t CutNow = 0xC0;  // ECy: cut on tick y
-constexpr uint8_t VibratoParam = 0x43;
 
 // One order's music on the sixteenth grid, before it becomes rows.
 class OrderGrid {
@@ -123,6 +123,7 @@ struct Context {
     const std::vector<std::vector<int>>& melody;  // the section's melody bars, maybe none
     int firstBar = 0;
     OrderGrid& grid;
+    uint8_t vibrato = 0;
     size_t barAt(int step) const { return size_t(firstBar + step / 16) % chords.size(); }
     const Chord& chordAt(int step) const { return chords[barAt(step)]; }
 };
@@ -139,19 +140,21 @@ void writeDrums(Context& x) {
             if (pos % 4 == 2) g.note(Hats, s, noteC4, ClosedHatS, 20);
             break;
         case Drums::HalfTime:
-        case Drums::HalfTimeBusy: {
-            const bool busy = x.plan.drums == Drums::HalfTimeBusy;
             if (pos == 0) g.note(Kick, s, noteC4, KickS, 64);
             if (pos == 10) g.note(Kick, s, noteC4, KickS, 50);
-            if (busy && pos == 6) g.note(Kick, s, noteC4, KickS, 40);
-            if (pos == 8) g.note(Snare, s, noteC4, SnareS, 56);
+            if (pos == 8) g.note(Snare, s, noteC4, SnareS, 58);
             if (pos == 14) g.note(Snare, s, noteC4, SnareS, 16);
-            if (busy && pos == 15) g.note(Snare, s, noteC4, SnareS, 12);
-            if (busy && pos == 14) g.note(Hats, s, noteC4, OpenHatS, 24);
-            else if (pos % 2 == 0) g.note(Hats, s, noteC4, ClosedHatS, pos % 4 == 0 ? 30 : 22);
-            else if (busy) g.note(Hats, s, noteC4, ClosedHatS, 14);
+            if (pos % 2 == 0) g.note(Hats, s, noteC4, ClosedHatS, pos % 4 == 0 ? 30 : 22);
             break;
-        }
+        case Drums::Backbeat:
+            if (pos == 0) g.note(Kick, s, noteC4, KickS, 64);
+            if (pos == 7 || pos == 10) g.note(Kick, s, noteC4, KickS, pos == 7 ? 40 : 54);
+            if (pos == 4 || pos == 12) g.note(Snare, s, noteC4, SnareS, 58);
+            if (pos == 15) g.note(Snare, s, noteC4, SnareS, 14);
+            if (pos == 14) g.note(Hats, s, noteC4, OpenHatS, 24);
+            else if (pos % 2 == 0) g.note(Hats, s, noteC4, ClosedHatS, pos % 4 == 0 ? 30 : 22);
+            else g.note(Hats, s, noteC4, ClosedHatS, 13);
+            break;
         case Drums::Break:
             if (pos == 0 || pos == 10) g.note(Kick, s, noteC4, KickS, 64);
             if (pos == 11) g.note(Kick, s, noteC4, KickS, 40);
@@ -208,9 +211,7 @@ void writePad(Context& x) {
     OrderGrid& g = x.grid;
     if (x.plan.stab) {
         const Chord& c = x.chordAt(0);
-        // The stab sample is a major chord; a minor chord borrows the pad's colour instead.
-        if (c.minor) g.note(PadCh, 0, padNote(c.root), PadMinorS, 60);
-        else g.note(PadCh, 0, padNote(c.root) + 12, StabS, 60);
+        g.note(PadCh, 0, padNote(c.root) + 12, c.minor ? StabMinorS : StabMajorS, 60);
     }
     if (x.plan.pad == 0) {
         if (!x.plan.stab) g.cut(PadCh, 0);
@@ -273,8 +274,8 @@ void writeLead(Context& x) {
             heldFor += 2;
             // A held note sings after an eighth: vibrato on every row from then on.
             if (heldFor >= 2 && g.at(Lead, s).empty()) {
-                g.effect(Lead, s, fx::Vibrato, VibratoParam);
-                if (!x.timing.coarse) g.effect(Lead, s + 1, fx::Vibrato, VibratoParam);
+                g.effect(Lead, s, fx::Vibrato, x.vibrato);
+                if (!x.timing.coarse) g.effect(Lead, s + 1, fx::Vibrato, x.vibrato);
             }
         }
     }
@@ -357,6 +358,7 @@ std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int base
     if (targetsMs.size() < 2) throw GdmError("a tune needs at least one order and an end time");
     std::vector<OrderTiming> plan;
     int64_t start = 0;
+    int previousTempo = baseBpm;
     for (size_t k = 0; k + 1 < targetsMs.size(); ++k) {
         const bool last = k + 2 == targetsMs.size();
         const int64_t wanted = int64_t(targetsMs[k + 1]) * PlanRate / 1000 - start;
@@ -372,9 +374,11 @@ std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int base
                 for (int tempo = std::max(low, 32); tempo <= std::min(high, 255); ++tempo) {
                     const int64_t frames = int64_t(rows) * speed * ticksFrames(tempo);
                     const int64_t error = frames - wanted;
-                    if (last ? (error < 0 || error > PlanRate * 3 / 2) : std::llabs(error) > PlanRate / 25) continue;
+                    // A small miss is made up by the next order, which plans from where this one really ends.
+                    if (last ? (error < 0 || error > PlanRate * 3 / 2) : std::llabs(error) > PlanRate / 10) continue;
                     const double cost = std::abs(double(tempo - baseBpm)) / baseBpm + beatPenalty(beats) +
-                                        (last ? 0.05 : 0.5) * std::abs(double(error)) / PlanRate;
+                                        0.3 * std::abs(double(tempo - previousTempo)) / baseBpm +
+                                        (last ? 0.05 : 0.3) * std::abs(double(error)) / PlanRate;
                     if (cost < bestCost) {
                         bestCost = cost;
                         best = OrderTiming{beats, coarse, uint8_t(speed), uint8_t(tempo), rows, start, frames};
@@ -385,6 +389,7 @@ std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int base
         if (bestCost > 1e29) throw GdmError("no beat count and tempo reach order " + std::to_string(k + 1) + "'s target");
         plan.push_back(best);
         start += best.frames;
+        previousTempo = best.tempo;
     }
     return plan;
 }
@@ -471,7 +476,7 @@ Song composeTune(const TuneSheet& sheet) {
         const int firstBar = plan.bar >= 0 ? plan.bar : nextBar;
         nextBar = firstBar + (timing[k].beats + 3) / 4;
         OrderGrid grid(timing[k].beats * 4);
-        Context x{plan, timing[k], chords[section], melodies[section], firstBar, grid};
+        Context x{plan, timing[k], chords[section], melodies[section], firstBar, grid, sheet.vibrato};
         writeDrums(x);
         writeBass(x);
         writePad(x);

@@ -64,7 +64,9 @@ std::vector<Chord> parseChords(std::string_view text);
 int parseNote(std::string_view token);  // octave * 12 + pitch class; -1 = hold, -2 = silence
 std::vector<std::vector<int>> parseMelody(std::string_view text);  // bars of eight tokens
 
-enum class Drums : uint8_t { None, Pulse, HalfTime, HalfTimeBusy, Break, Four };
+// Pulse: kick on every beat. HalfTime: snare on the third beat. Backbeat: snare on two and four
+// with sixteenth hats. Break: a broken beat with ghost notes. Four: four to the floor, open off-beat hats.
+enum class Drums : uint8_t { None, Pulse, HalfTime, Backbeat, Break, Four };
 enum class BassLine : uint8_t { None, Long, Pulse8, Drive };
 enum class Arp : uint8_t { None, Up16, Eighths, Bells };
 enum class Ending : uint8_t { None, Fill, Toms, Build, Tail };
@@ -99,6 +101,7 @@ struct TuneSheet {
     std::span<const OrderPlan> orders;
     std::span<const Section> sections;
     synth::Tone tone = synth::Tone::Warm;
+    uint8_t vibrato = 0x62;  // the lead's vibrato on held notes: speed x, depth y
 };
 
 // The channels of both tunes.

@@ -1,4 +1,4 @@
-// Part one's tune: D minor, about 84 beats per minute, half-time drums under broad pads.
+// Part one's tune: D minor, about 84 beats per minute, half-time and backbeat drums under broad pads.
 // An ambient opening grows for six orders under the scroller, the main theme arrives with the
 // cloud flight, and each scene change brings a fill or a build-up and a new section.
 #include "tools/pack/music/arranger.h"
@@ -54,25 +54,25 @@ constexpr OrderPlan Orders[] = {
     {Main, 0, D::HalfTime, B::Pulse8, 28, Arp::Eighths, true, true, true},            // 6 cloud flight
     {Main, -1, D::HalfTime, B::Pulse8, 28, Arp::Eighths, true, true, false, false, E::Fill},  // 7
     {Opening, 3, D::HalfTime, B::Long, 30, Arp::None, false, false, false, false, E::Toms},  // 8 vivid
-    {Lament, 0, D::None, B::None, 32, Arp::Bells, false, false, true},                // 9 marble
-    {Lament, 0, D::HalfTimeBusy, B::Drive, 24, Arp::Up16, false, false, true},        // 10 donuts
-    {Lament, -1, D::HalfTimeBusy, B::Drive, 24, Arp::Up16, false, false, false, false, E::Fill},  // 11
-    {Lament, 0, D::HalfTimeBusy, B::Drive, 24, Arp::Up16, true, true, true},          // 12 rings and cube
-    {Lament, -1, D::HalfTimeBusy, B::Drive, 24, Arp::Up16, true, true, false, false, E::Build},  // 13
+    {Lament, 0, D::None, B::None, 32, Arp::Bells, false, false, true, false, E::Build},  // 9 marble
+    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, false, false, true},        // 10 donuts
+    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, false, false, false, false, E::Fill},  // 11
+    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, true, true, true},          // 12 rings and cube
+    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, true, true, false, false, E::Build},  // 13
     {Dark, 0, D::HalfTime, B::Long, 32, Arp::Bells, true, true, true},                // 14 man
     {Dark, -1, D::HalfTime, B::Long, 32, Arp::Bells, true, true, false, false, E::Fill},  // 15
-    {Main, 0, D::HalfTimeBusy, B::Pulse8, 28, Arp::Up16, true, true, true},           // 16 goblet morph
-    {Main, -1, D::HalfTimeBusy, B::Pulse8, 28, Arp::Up16, true, true},                // 17
-    {Main, -1, D::HalfTimeBusy, B::Pulse8, 28, Arp::Up16, true, true},                // 18
-    {Main, -1, D::HalfTimeBusy, B::Pulse8, 28, Arp::Up16, true, true, false, false, E::Build},  // 19
+    {Main, 0, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, true, true},           // 16 goblet morph
+    {Main, -1, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, true},                // 17
+    {Main, -1, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, true},                // 18
+    {Main, -1, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, true, false, false, E::Build},  // 19
     {Dark, 0, D::None, B::Long, 34, Arp::Bells, false, false, true},                  // 20 sculpture
     {Dark, -1, D::Pulse, B::Long, 34, Arp::Eighths, false, false, false, false, E::Build},  // 21
     {Lament, 0, D::HalfTime, B::Drive, 26, Arp::Eighths, true, true, true},           // 22 crystal balls
     {Lament, -1, D::HalfTime, B::Drive, 26, Arp::Eighths, true, true, false, false, E::Toms},  // 23
-    {Main, 0, D::HalfTimeBusy, B::Pulse8, 30, Arp::Up16, true, true, true},           // 24 helicopter
-    {Dark, 0, D::HalfTimeBusy, B::Drive, 30, Arp::Up16, true, true, true},            // 25
-    {Lament, 0, D::HalfTimeBusy, B::Drive, 28, Arp::Up16, true, true, true},          // 26
-    {Main, 4, D::HalfTimeBusy, B::Pulse8, 30, Arp::Up16, true, true, true, false, E::Build},  // 27
+    {Main, 0, D::Backbeat, B::Pulse8, 30, Arp::Up16, true, true, true},           // 24 helicopter
+    {Dark, 0, D::Backbeat, B::Drive, 30, Arp::Up16, true, true, true},            // 25
+    {Lament, 0, D::Backbeat, B::Drive, 28, Arp::Up16, true, true, true},          // 26
+    {Main, 4, D::Backbeat, B::Pulse8, 30, Arp::Up16, true, true, true, false, E::Build},  // 27
     {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, false, true, false, E::Tail},  // 28 textured rings
 };
 static_assert(std::size(Orders) + 1 == Targets.size());
@@ -89,6 +89,7 @@ Song composePartOne() {
     sheet.orders = Orders;
     sheet.sections = Sections;
     sheet.tone = synth::Tone::Warm;
+    sheet.vibrato = 0x82;  // about 4 Hz, a quarter tone either way
     return composeTune(sheet);
 }
 

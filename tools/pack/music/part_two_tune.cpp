@@ -49,8 +49,8 @@ using E = Ending;
 constexpr OrderPlan Orders[] = {
     // section, bar, drums, bass, pad, arp, melody, echo, crash, stab, ending
     {Glow, 0, D::None, B::None, 30, Arp::Up16, false, false, false, false, E::Build},  // 0
-    {Chorus, 0, D::Break, B::Pulse8, 26, Arp::Up16, false, false, true},               // 1 plane
-    {Chorus, 0, D::Break, B::Drive, 24, Arp::Eighths, true, true, true},               // 2
+    {Chorus, 0, D::Break, B::Pulse8, 26, Arp::Up16, false, false, true, false, E::Fill},  // 1 plane
+    {Chorus, 0, D::Break, B::Drive, 24, Arp::Eighths, true, true, true, false, E::Toms},  // 2
     {Chorus, -1, D::Break, B::Drive, 24, Arp::Eighths, true, true, false, false, E::Fill},  // 3
     {Bridge, 0, D::Four, B::Pulse8, 26, Arp::Up16, true, false, true},                 // 4
     {Bridge, -1, D::Four, B::Pulse8, 26, Arp::Up16, true},                             // 5
@@ -78,17 +78,17 @@ constexpr OrderPlan Orders[] = {
     {Chorus, -1, D::Four, B::Pulse8, 26, Arp::Up16, true, true},                       // 27
     {Chorus, -1, D::Four, B::Pulse8, 26, Arp::Up16, true, true},                       // 28
     {Chorus, -1, D::Four, B::Pulse8, 26, Arp::Up16, true, true, false, false, E::Fill},  // 29
-    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, true, true},                    // 30 voxel sea
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, true},                         // 31
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, true},                         // 32
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, true, false, false, E::Build},  // 33
-    {Chorus, 0, D::Four, B::Drive, 28, Arp::Up16, true, true, true},                   // 34 twin rings
-    {Chorus, -1, D::Four, B::Drive, 28, Arp::Up16, true, true},                        // 35
-    {Chorus, -1, D::Four, B::Drive, 28, Arp::Up16, true, true, false, false, E::Fill},  // 36
-    {Lift, 4, D::Break, B::Drive, 28, Arp::Up16, true, true, true},                    // 37 both rings
-    {Lift, -1, D::Break, B::Drive, 28, Arp::Up16, true, true},                         // 38
-    {Lift, -1, D::Break, B::Drive, 28, Arp::Up16, true, true, false, false, E::Build},  // 39
-    {Lift, 0, D::HalfTime, B::Long, 30, Arp::Bells, true, true, true},                 // 40 credits
+    {Lift, 0, D::Four, B::Pulse8, 0, Arp::Eighths, true, true, true},                  // 30 voxel sea
+    {Lift, -1, D::Four, B::Pulse8, 0, Arp::Eighths, true, true},                       // 31
+    {Lift, -1, D::Four, B::Pulse8, 20, Arp::Up16, true, true},                         // 32
+    {Lift, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, true, false, false, E::Build},  // 33
+    {Chorus, 0, D::Break, B::Drive, 28, Arp::Up16, true, true, true},                  // 34 twin rings
+    {Chorus, -1, D::Break, B::Drive, 28, Arp::Up16, true, true},                       // 35
+    {Chorus, -1, D::Break, B::Drive, 28, Arp::Up16, true, true, false, false, E::Fill},  // 36
+    {Lift, 4, D::Four, B::Drive, 28, Arp::Up16, true, true, true},                     // 37 both rings
+    {Lift, -1, D::Four, B::Drive, 28, Arp::Up16, true, true},                          // 38
+    {Lift, -1, D::Four, B::Drive, 28, Arp::Up16, true, true, false, false, E::Build},  // 39
+    {Lift, 0, D::HalfTime, B::Long, 30, Arp::Bells, true, true, true, false, E::Fill},  // 40 credits
     {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, false, true, false, E::Tail},  // 41
 };
 static_assert(std::size(Orders) + 1 == Targets.size());
@@ -105,6 +105,7 @@ Song composePartTwo() {
     sheet.orders = Orders;
     sheet.sections = Sections;
     sheet.tone = synth::Tone::Bright;
+    sheet.vibrato = 0x61;  // about 5 Hz, narrow
     return composeTune(sheet);
 }
 

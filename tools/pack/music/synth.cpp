@@ -246,13 +246,13 @@ Sample pad(bool major, Tone tone) {
     return finish(name, s, c4RateForPeriod(128), 64, attack);
 }
 
-Sample stab() {
+Sample stab(bool major) {
     constexpr int loopLog2 = 16;
     constexpr size_t length = 24000;
     struct Voice { uint32_t cycles; int32_t amp; };
-    const Voice voices[] = {{512, 32767}, {640, 26000}, {768, 26000}, {1024, 22000}};
+    const Voice voices[] = {{512, 32767}, {major ? 640u : 614u, 26000}, {768, 26000}, {1024, 22000}};
     Signal s(length, 0);
-    Noise phases{0x57ABu};
+    Noise phases{major ? 0x57ABu : 0x57ACu};
     for (const Voice& v : voices)
         for (int d = -1; d <= 1; ++d)
             addHarmonics(s, loopIncrement(uint32_t(int32_t(v.cycles) + 2 * d), loopLog2), 18,
@@ -263,7 +263,7 @@ Sample stab() {
         s[n] = int32_t((((int64_t(s[n]) * level.step()) >> 15) * attackRamp) >> 15);
     }
     fadeOutTail(s, 2000);
-    return finish("stab", s, c4RateForPeriod(128), 64);
+    return finish(major ? "stab major" : "stab minor", s, c4RateForPeriod(128), 64);
 }
 
 Sample lead(Tone tone) {

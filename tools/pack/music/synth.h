@@ -55,7 +55,7 @@ Sample riser();             // a swell of noise that rises for about two seconds
 Sample tom();
 Sample bass(Tone tone);     // looped, with a brighter attack
 Sample pad(bool major, Tone tone);  // a looped chord sample: root, third, fifth, octave
-Sample stab();              // a short bright major chord
+Sample stab(bool major);    // a short bright chord
 Sample lead(Tone tone);     // looped, two detuned voices
 Sample pluck();             // plucked string, decays on its own
 Sample bell();              // inharmonic partials, decays on its own
