@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -81,11 +82,11 @@ TEST(Clock, RealTimeTicksKeepToTheWallClock) {
     clock.setTickHandler([&] { ticks.fetch_add(1); });
     const auto start = std::chrono::steady_clock::now();
     clock.programTimer(19886);
-    const auto end = start + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) clock.waitForNextEvent();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) clock.waitForNextEvent();
+    // Whole ticks due since the timer was programmed, by the wall clock.
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double expected = seconds * TimerInputHz / 19886.0;
-    EXPECT_NEAR(double(ticks.load()), expected, 1.0);
+    const double due = std::floor(seconds * TimerInputHz / 19886.0);
+    EXPECT_NEAR(double(ticks.load()), due, 1.0);
 }
 
 double cpuSeconds() {
