@@ -342,11 +342,18 @@ void writeEnding(Context& x) {
         for (int ch : {int(BassCh), int(PadCh), int(Lead), int(ArpCh), int(Fx)})
             g.clear(ch, fadeFrom, steps);
         for (int ch : {int(Kick), int(Snare), int(Hats)}) g.clear(ch, 1, steps);
-        const int fadeRows = x.timing.coarse ? (steps - fadeFrom) / 2 : steps - fadeFrom;
-        const int perRow = x.timing.speed - 1;
-        const int slide = std::clamp((64 + perRow * fadeRows - 1) / (perRow * fadeRows), 1, 15);
-        for (int s = fadeFrom; s < steps; s += x.timing.coarse ? 2 : 1)
-            for (int ch : {int(BassCh), int(PadCh), int(Lead), int(Fx)}) g.effect(ch, s, fx::VolumeSlide, uint8_t(slide));
+        // A slide of 1 takes speed - 1 volume steps a row; sliding on every k-th row spreads each
+        // voice's fade from the volume of its last note over the whole rest of the order.
+        const int rowStep = x.timing.coarse ? 2 : 1;
+        const int fadeRows = (steps - fadeFrom) / rowStep;
+        for (int ch : {int(BassCh), int(PadCh), int(Lead), int(Fx)}) {
+            int volume = 0;
+            for (int s = 0; s < fadeFrom; ++s)
+                if (g.at(ch, s).note >= 0) volume = g.at(ch, s).volume;
+            if (volume == 0) continue;
+            const int every = std::max(1, (x.timing.speed - 1) * fadeRows / volume);
+            for (int r = 0; r < fadeRows; r += every) g.effect(ch, fadeFrom + r * rowStep, fx::VolumeSlide, 0x01);
+        }
         break;
     }
     }
