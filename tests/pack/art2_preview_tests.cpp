@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/part2/sea_art.h"
 #include "tools/pack/registry.h"
 
 namespace {
@@ -104,6 +105,89 @@ TEST_F(Art2Preview, ReflectionBalls) {
         const Image tex = decodeResource(m.index);
         if (tex.pixels.empty()) continue;
         writeIndexed(out + "/ball_" + m.name + ".png", 200, 200, envBall(tex, 200), tex.palette.data());
+    }
+}
+
+// One frame of the voxel sea, drawn as the scene draws it (front to back, column tops, colour
+// gradients carried from frame to frame).
+struct SeaView {
+    const ByteVector& hm;
+    std::vector<uint8_t> fb = std::vector<uint8_t>(64000, 0);
+    int16_t colTop[320]{};
+    int16_t colShade[320]{};
+    int16_t prevX = 0, prevY = 0, colour = 0;
+    int32_t prevColour = 0;
+    explicit SeaView(const ByteVector& map) : hm(map) {
+        for (auto& c : colShade) c = 128;
+    }
+    static int32_t sine(int i) { return int32_t(std::lround(256 * std::sin((i & 511) * M_PI / 256))); }
+    void span(int16_t x, int16_t y) {
+        if (x < 0 || prevX >= 320) return;
+        if (y < 0) y = 0;
+        const int32_t d = x - prevX;
+        const int32_t ySlope = int32_t((int64_t(y - prevY) * 65536) / d);
+        const int32_t cSlope = int32_t((int64_t(colour - prevColour) * 65536) / d);
+        int32_t cc = prevColour * 65536, yy = prevY * 65536 + 0x7FFF;
+        const int end = std::min<int>(x, 320);
+        for (int c = prevX; c < end; ++c) {
+            prevY = int16_t(yy >> 16);
+            if (c >= 0) {
+                if (prevY < colTop[c]) {
+                    int32_t acc = colShade[c] * 256 + 0x7F;
+                    const int32_t g = ((cc >> 16) - colShade[c]) * 256 / (colTop[c] - prevY);
+                    for (int row = colTop[c]; row > prevY; --row) {
+                        if (row >= 0 && row < 200) fb[size_t(row) * 320 + c] = uint8_t(acc >> 8);
+                        acc += g;
+                    }
+                    colTop[c] = prevY;
+                }
+                colShade[c] = int16_t(cc >> 16);
+            }
+            prevX = int16_t(c + 1);
+            yy += ySlope;
+            cc += cSlope;
+        }
+    }
+    void frame(int t) {
+        std::fill(fb.begin(), fb.end(), 0);
+        for (auto& c : colTop) c = 199;
+        const int f = t / 3, i = t % 512;
+        const uint16_t offA = uint16_t(((sine(i) >> 2) + 128) * 256 + (sine(i + 128) >> 3) + 128);
+        const uint16_t offB = uint16_t(((sine(i) >> 3) + 78) * 256 + (sine(i + 128) >> 2) + 78);
+        for (int n = 0; n <= 54; ++n) {
+            const int z = 2 * n + 1, row = (f + n) & 255;
+            const int32_t x0 = ((-360 * n) / z + 160) * 128;
+            const int32_t step = 46080 / z;
+            for (int k = 0; k <= 2 * n; ++k) {
+                const int j = 48 - n + k;
+                uint16_t o = uint16_t(row * 256 + j);
+                if (o > 0xFFFD) o = 0xFFFD;
+                const int H = (((hm[uint16_t(offA + o)] + hm[uint16_t(offB + o)]) >> 1) + hm[o]) >> 1;
+                const int16_t y = int16_t(10 + ((280 - H) * 32) / z);
+                colour = int16_t(std::clamp((H >> 1) + 100 + 2 * (prevY - y - n), 1, 255));
+                const int16_t sx = int16_t((x0 + k * step) >> 7);
+                if (k == 0) {
+                    prevX = sx;
+                    prevY = std::max<int16_t>(y, 0);
+                } else {
+                    span(sx, y);
+                }
+                prevColour = colour;
+            }
+        }
+    }
+};
+
+TEST_F(Art2Preview, VoxelSea) {
+    const ByteVector map = pack::art::part2::makeSeaHeights();
+    const Image voxel = decodeResource(19);
+    std::vector<uint8_t> grey(768);
+    for (int i = 0; i < 256; ++i) grey[size_t(i) * 3] = grey[size_t(i) * 3 + 1] = grey[size_t(i) * 3 + 2] = uint8_t(i);
+    writeIndexed(out + "/mar.png", 256, 256, std::vector<uint8_t>(map.begin(), map.end()), grey.data());
+    SeaView sea(map);
+    for (int t = 3; t <= 300; t += 3) {
+        sea.frame(t);
+        if (t == 150 || t == 300) writeIndexed(out + "/sea_" + std::to_string(t) + ".png", 320, 200, sea.fb, voxel.palette.data());
     }
 }
 
