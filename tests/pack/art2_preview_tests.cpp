@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/pack/art/part2/face_art.h"
 #include "tools/pack/art/part2/fgd_fit.h"
 #include "tools/pack/art/part2/sea_art.h"
 #include "tools/pack/registry.h"
@@ -188,6 +189,70 @@ TEST_F(Art2Preview, VoxelSea) {
     for (int t = 3; t <= 300; t += 3) {
         sea.frame(t);
         if (t == 150 || t == 300) writeIndexed(out + "/sea_" + std::to_string(t) + ".png", 320, 200, sea.fb, voxel.palette.data());
+    }
+}
+
+// The portrait through a warp grid as the scene draws it (cells of columns 0..5 stretched onto
+// their moved corners; here by splatting every texel of a cell bilinearly), with a credit at x 220.
+std::vector<uint8_t> warpedFace(const Image& face, const Image& credit, const pack::art::part2::WarpGrid& g) {
+    std::vector<uint8_t> fb(64000, 254);
+    for (int j = 0; j < 9; ++j)
+        for (int i = 0; i < 6; ++i) {
+            const int u0 = 320 * i / 9, u1 = 320 * (i + 1) / 9, v0 = 200 * j / 9, v1 = 200 * (j + 1) / 9;
+            const auto& p00 = g[size_t(j)][size_t(i)];
+            const auto& p10 = g[size_t(j)][size_t(i) + 1];
+            const auto& p01 = g[size_t(j) + 1][size_t(i)];
+            const auto& p11 = g[size_t(j) + 1][size_t(i) + 1];
+            for (int sv = 0; sv < (v1 - v0) * 3; ++sv)
+                for (int su = 0; su < (u1 - u0) * 3; ++su) {
+                    const double s = su / ((u1 - u0) * 3.0), t = sv / ((v1 - v0) * 3.0);
+                    const double x = (1 - t) * ((1 - s) * p00.x + s * p10.x) + t * ((1 - s) * p01.x + s * p11.x);
+                    const double y = (1 - t) * ((1 - s) * p00.y + s * p10.y) + t * ((1 - s) * p01.y + s * p11.y);
+                    const int tx = u0 + su / 3, ty = v0 + sv / 3;
+                    const int px = int(x), py = int(y);
+                    if (px < 0 || py < 0 || px >= 320 || py >= 200 || tx > 255) continue;
+                    fb[size_t(py) * 320 + px] = face.pixels[size_t(ty) * 320 + tx];
+                }
+        }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 100; ++x) fb[size_t(y) * 320 + 220 + x] = credit.pixels[size_t(y) * 320 + x];
+    return fb;
+}
+
+TEST_F(Art2Preview, FaceWarp) {
+    const Image face = decodeResource(17);
+    const Image credits[3] = {decodeResource(21), decodeResource(22), decodeResource(23)};
+    writeIndexed(out + "/warp_lattice.png", 320, 200, warpedFace(face, credits[0], pack::art::part2::warpLattice()),
+                 face.palette.data());
+    for (int f = 0; f < pack::art::part2::WarpFrameCount; ++f)
+        writeIndexed(out + "/warp_" + std::to_string(f) + ".png", 320, 200,
+                     warpedFace(face, credits[f % 3], pack::art::part2::warpFrame(f)), face.palette.data());
+}
+
+// The perspective plane of the opening at a few moments (distance, scale, angle, offset).
+TEST_F(Art2Preview, PerspectivePlane) {
+    const Image tex = decodeResource(28);
+    struct View { int D, S, a, uOff; };
+    int n = 0;
+    for (const View v : {View{500, 30, 0, 20000}, View{222, 30, 0, 20000}, View{222, 30, 300, 30000}, View{222, 70, 100, 0}}) {
+        std::vector<uint8_t> fb(64000);
+        const int ca = int(std::lround(256 * std::cos(v.a * M_PI / 256))), sa = int(std::lround(256 * std::sin(v.a * M_PI / 256)));
+        const int stepX = (ca * v.S) >> 7, stepY = (sa * v.S) >> 7;
+        const int rowX = (-sa * v.S * 20) >> 11, rowY = (ca * v.S * 20) >> 11;
+        int X0 = int16_t(-96 * stepX - 100 * rowX), Y0 = int16_t(-96 * stepY - 100 * rowY);
+        for (int y = 0; y < 200; ++y) {
+            const int q = v.D - (200 - y);
+            uint16_t U = uint16_t(v.uOff + (X0 * 256) / q), V = uint16_t((Y0 * 512) / q);
+            const int16_t dU = int16_t((stepX * 256) / q), dV = int16_t((stepY * 512) / q);
+            X0 += rowX;
+            Y0 += rowY;
+            for (int x = 0; x < 320; ++x) {
+                U = uint16_t(U + dU);
+                V = uint16_t(V + dV);
+                fb[size_t(y) * 320 + x] = tex.pixels[size_t(V >> 8) * 256 + (U >> 8)];
+            }
+        }
+        writeIndexed(out + "/plane_" + std::to_string(n++) + ".png", 320, 200, fb, tex.palette.data());
     }
 }
 

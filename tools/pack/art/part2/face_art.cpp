@@ -266,15 +266,20 @@ WarpGrid warpFrame(int f) {
             int dy = cj * g.dyBulge * (9 - std::min(8, std::abs(cj))) / 24;
             dx += g.lean * cj / 8;
             dx += g.wave * sin16(j * 1400) / 65536;
-            if (j == 6 && (i == 2 || i == 4)) dy -= g.mouth, dx += (i - 3) * g.mouth / 3;
+            if (j >= 5 && j <= 6 && i >= 2 && i <= 4) {
+                // Mouth corners lift (or drop) most, the middle of the lips a little.
+                const int corner = i == 3 ? 1 : 3;
+                dy -= g.mouth * corner * (j == 6 ? 2 : 1) / 6;
+                dx += (i - 3) * g.mouth / 3;
+            }
             if (j == 3 || j == 4) dy -= g.brow * (j == 3 ? 2 : 1) / 2;
             dx += -cj * g.twist / 8;
             dy += ci * g.twist / 3;
             if (j >= 6) dx += g.jaw * (j - 5) / 4;
             // A hand-made look: every point a little off the formula.
             const uint32_t h = hash32(uint32_t(i), uint32_t(j), uint32_t(f) + 100);
-            dx += int(h % 17) - 8;
-            dy += int((h >> 8) % 17) - 8;
+            dx += (int(h % 5) - 2) * 9;
+            dy += (int((h >> 8) % 5) - 2) * 9;
             constexpr int Limit = 6 * 16;
             p.x = int16_t(p.x + std::clamp(dx, -Limit, Limit) / 16);
             p.y = int16_t(p.y + std::clamp(dy, -Limit, Limit) / 16);

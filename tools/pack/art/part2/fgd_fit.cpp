@@ -160,11 +160,17 @@ ByteVector fitPicture(const PictureRenderer& render, size_t size, const char* na
         if (attempt(level, offered)) {
             good = level;
         } else if (!offered) {
-            // Beyond the simplest level: try the remaining levels one by one.
-            for (int l = bad + 1;; ++l) {
-                if (attempt(l, offered)) return chosen(l);
-                if (!offered) fail();
+            // Beyond the simplest level: the last level offered is the one to try.
+            int hi = level;
+            while (hi - bad > 1) {
+                const int mid = (bad + hi) / 2;
+                bool midOffered = true;
+                const bool fits = attempt(mid, midOffered);
+                if (!midOffered) hi = mid;
+                else if (fits) { good = mid; break; }
+                else bad = mid;
             }
+            if (good < 0) fail();
         } else {
             bad = level;
         }
