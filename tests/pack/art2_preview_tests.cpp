@@ -256,4 +256,76 @@ TEST_F(Art2Preview, PerspectivePlane) {
     }
 }
 
+// The road over the planet picture, its rings moved as the scene moves them, bands splatted
+// bilinearly (the two farthest through the shade table).
+TEST_F(Art2Preview, Road) {
+    const Image bg = decodeResource(16), tex = decodeResource(26);
+    const ByteVector shades = pack::findResourceMaker(pack::PackId::PartTwo, 27)();
+    auto sine = [](int i) { return int(std::lround(256 * std::sin((i & 511) * M_PI / 256))); };
+    auto cosine = [&](int i) { return sine(i + 128); };
+    struct P { int dirY, dirX, baseX, baseY, x, y, depth; };
+    P ring[10][8];
+    int T[50];
+    for (int d = 0; d < 50; ++d) T[d] = 27 * d * d / (60 - d);
+    int n = 0;
+    for (int r = 0; r < 10; ++r)
+        for (int k = 0; k < 16; ++k) {
+            ++n;
+            if (k >= 8) continue;
+            const int a = 511 * k / 16;
+            P& p = ring[r][k];
+            p.dirY = sine(a), p.dirX = cosine(a);
+            p.baseX = (cosine(n) >> 4) + ((p.dirX * 10) >> 5) + 160, p.baseY = 66;
+            p.x = p.baseX, p.y = 66, p.depth = -5 * r;
+        }
+    for (int e = 1; e <= 420; ++e) {
+        const int j = -sine(e + 50);
+        const int m = (sine(e) * cosine(3 * e) + 2 * sine(e / 6)) >> 10;
+        for (int r = 0; r < 10; ++r)
+            for (int k = 0; k < 8; ++k) {
+                P& p = ring[r][k];
+                const int cx = m - 8 * k, cy = (k * j) >> 7;
+                p.depth += 2;
+                if (p.depth > 49) {
+                    p.baseX = p.x = cx + 160;
+                    p.baseY = p.y = 66 - cy - (sine(2 * e) >> 3);
+                    p.depth = 0;
+                } else if (p.depth >= 0) {
+                    p.x = p.baseX + ((T[p.depth] * p.dirX) >> 11);
+                    p.y = p.baseY + ((T[p.depth] * p.dirY) >> 12);
+                }
+            }
+        if (e % 140 != 0) continue;
+        std::vector<uint8_t> fb(bg.pixels);
+        int order[10];
+        for (int r = 0; r < 10; ++r) order[r] = r;
+        std::sort(order, order + 10, [&](int a, int b) { return ring[a][0].depth > ring[b][0].depth; });
+        for (int pos = 8; pos >= 0; --pos) {
+            const int r = order[pos];
+            if (ring[r][0].depth <= 0) continue;
+            const int r2 = (r + 1) % 10;
+            const int vNear = 511 * r / 10, vFar = 511 * (r + 1) / 10;
+            for (int k = 0; k < 7; ++k) {
+                const P &a = ring[r][k], &b = ring[r][k + 1], &c = ring[r2][k + 1], &d = ring[r2][k];
+                const int steps = 400;
+                for (int sv = 0; sv <= steps; ++sv)
+                    for (int su = 0; su <= steps / 2; ++su) {
+                        const double s = su / (steps / 2.0), t = sv / double(steps);
+                        const double x = (1 - t) * ((1 - s) * a.x + s * b.x) + t * ((1 - s) * d.x + s * c.x);
+                        const double y = (1 - t) * ((1 - s) * a.y + s * b.y) + t * ((1 - s) * d.y + s * c.y);
+                        if (x < 0 || y < 0 || x >= 320 || y >= 200) continue;
+                        const int u = (128 * k + int(85 * s)) & 255, v = int(vNear + (vFar - vNear) * t) & 255;
+                        uint8_t texel = tex.pixels[size_t(v) * 256 + u];
+                        if (pos >= 7) {
+                            const int shade = pos == 8 ? int(32 * (1 - t)) : int(64 - 32 * t);
+                            texel = shades[size_t(shade) * 256 + texel];
+                        }
+                        fb[size_t(y) * 320 + size_t(x)] = texel;
+                    }
+            }
+        }
+        writeIndexed(out + "/road_" + std::to_string(e) + ".png", 320, 200, fb, bg.palette.data());
+    }
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ std::optional<Image> paintGold3(int detail) {
                 // Sky: from warm gold overhead to almost white at the horizon, with long streaks.
                 const int32_t height = smoothStep(0, 124, y);
                 const int32_t streak = tileFractal(x * 4, y * 32, 256, 4, 3, 11);  // stretched sideways
-                v = 112 + int(int64_t(height) * 125 / 65536) + (streak - 32768) * 40 / 32768;
+                v = 96 + int(int64_t(height) * 104 / 65536) + (streak - 32768) * 50 / 32768;
                 // A low sun to the left.
                 const int64_t sx = x - 76, sy = (y - 84) * 5 / 4;
                 const int32_t sd = int32_t(isqrt(uint64_t(sx * sx + sy * sy)));

@@ -118,9 +118,9 @@ std::optional<Image> paintRoad(int detail) {
             const int p = (y * 5) & 255;          // along the plate, 0..255 = 51.2 rows
             const int along = p / 5;              // 0..51 rows
             const int32_t grain = tileFractal(x * 4, y, 64, 4, 3, 57);
-            int32_t light = 30000 + (grain - 32768) * (12 - detail) / 40;
+            int32_t light = 24000 + (grain - 32768) * (12 - detail) / 36;
             // Plate bevels: lit edge first, shadowed edge last, across and along.
-            if (u < 3 || along < 2) light = 52000;
+            if (u < 3 || along < 2) light = 46000;
             if ((u >= 83 && u <= 85) || along >= 49) light = 9000;
             if (u > 85) light = 5000;  // never shown
             int v = rampAt(Steel, 32, light);

@@ -17,11 +17,12 @@ void womanPalette(Image& image) {
                      {255, 255, 255}});
 }
 
-// The light's spot on the 256 x 256 reflection map: brightest a little above and left of the
-// middle (the light comes from over the viewer's shoulder), falling off with distance.
-// Returns the distance from the spot's centre in 1/16 pixel, the spot slightly wider than tall.
+// The light's spot on the 256 x 256 reflection map: brightest a little above the middle (the
+// light comes from over the viewer's head), falling off with distance, centred across so that
+// the map's left and right edges meet without a seam. Returns the distance from the spot's centre
+// in 1/16 pixel, the spot slightly wider than tall.
 int32_t spotDistance(int x, int y) {
-    const int64_t dx = (int64_t(x) * 16 + 8 - 118 * 16) * 15 / 16;
+    const int64_t dx = (int64_t(x) * 16 + 8 - 128 * 16) * 15 / 16;
     const int64_t dy = int64_t(y) * 16 + 8 - 112 * 16;
     return int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
 }
@@ -51,9 +52,9 @@ std::optional<Image> paintOo(int detail) {
         for (int x = 0; x < 256; ++x) {
             const int32_t d = spotDistance(x, y);
             // A hot core, a broad soft glow, and a faint blue sheen out to the rim.
-            const int32_t core = 65536 - smoothStep(0, 52 * 16, d);
-            const int32_t glow = 65536 - smoothStep(10 * 16, 150 * 16, d);
-            int32_t v = int32_t((int64_t(core) * 150 + int64_t(glow) * glow / 65536 * 105) / 65536);
+            const int32_t core = 65536 - smoothStep(0, 70 * 16, d);
+            const int32_t glow = 65536 - smoothStep(0, 140 * 16, d);
+            int32_t v = int32_t((int64_t(core) * 120 + int64_t(glow) * 135) / 65536);
             v = std::clamp(v, 0, 255) / quantum * quantum;
             image.at(x, y) = uint8_t(v);
         }
@@ -83,7 +84,7 @@ std::optional<Image> paintPuntos(int detail) {
             const int32_t radius = 12 + int32_t(int64_t(glow) * 44 / 65536);  // 1/16 pixel
             const int edge = 10 + 6 * detail;  // softer edges cost more bytes
             const int32_t cover = 65536 - smoothStep(radius - 8, radius + std::max(2, 16 - edge), dd);
-            const int dot = 44 + int(int64_t(glow) * 70 / 65536);
+            const int dot = 56 + int(int64_t(glow) * 92 / 65536);
             int v = bg + int(int64_t(cover) * (dot - bg) / 65536);
             if (detail > 0) v = v / (1 + detail / 2) * (1 + detail / 2);
             image.at(x, y) = uint8_t(std::max(v, bg));
