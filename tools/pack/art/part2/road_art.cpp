@@ -80,8 +80,8 @@ std::optional<Image> paintFroad(int detail) {
             const int dx = x - 78, dy = y - 52;
             const int32_t pd = dist16(dx * 16, dy * 16);
             // Ring: a tilted ellipse; the half behind the planet is hidden by it.
-            const int64_t rx = (int64_t(dx) * 60 + int64_t(dy) * 22) / 64;
-            const int64_t ry = (int64_t(dy) * 64 - int64_t(dx) * 22) * 4 / 64;
+            const int64_t rx = (int64_t(dx) * 58 + int64_t(dy) * 27) / 64;
+            const int64_t ry = (int64_t(dy) * 58 - int64_t(dx) * 27) * 3 / 64;
             const int32_t rd = dist16(rx * 16, ry * 16);
             const bool ringFront = ry > 0;
             const bool onRing = rd > 62 * 16 && rd < 80 * 16 && !(rd > 70 * 16 && rd < 72 * 16);
@@ -98,8 +98,11 @@ std::optional<Image> paintFroad(int detail) {
                 v = std::max(v, Neon + 2 + (53 * 16 - pd) / 8);  // thin atmosphere
             }
             if (onRing && (ringFront || pd >= 50 * 16)) {
-                const int32_t shade = 26000 + int32_t(std::clamp<int64_t>(rx * 500, -16000, 30000));
-                v = rampAt(Planet, 32, shade + ((rd / 16) % 4) * 2500);
+                // Pale ice and dust, lit like the planet; darker on the far left.
+                const int32_t shade = 50000 + int32_t(std::clamp<int64_t>(rx * 300, -24000, 12000));
+                v = rampAt(Planet, 32, shade + ((rd / 16) % 4) * 1800);
+            } else if (pd < 50 * 16 && ringFront && rd >= 80 * 16 && rd < 84 * 16) {
+                v = rampAt(Planet, 32, 4000);  // the ring's shadow on the cloud tops
             }
             image.at(x, y) = uint8_t(v);
         }
