@@ -328,4 +328,17 @@ TEST_F(Art2Preview, Road) {
     }
 }
 
+// The skull's reflection map after all four corner pastes (clipped at row 199, as the paste is).
+TEST_F(Art2Preview, SkullTexture) {
+    Image tex = decodeResource(10);
+    const struct { int index, x, y; } pastes[] = {{11, 164, 0}, {12, 154, 140}, {13, 0, 131}, {9, 0, 0}};
+    for (const auto& p : pastes) {
+        const Image corner = decodeResource(p.index);
+        for (int y = 0; y < corner.height && p.y + y < 200; ++y)
+            for (int x = 0; x < corner.width; ++x) tex.at(p.x + x, p.y + y) = corner.at(x, y);
+    }
+    writeIndexed(out + "/skull_texture.png", 256, 256, tex.pixels, tex.palette.data());
+    writeIndexed(out + "/ball_skull.png", 200, 200, envBall(tex, 200), tex.palette.data());
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 namespace pack::art::part2 {
 namespace {
@@ -144,8 +146,8 @@ ByteVector fitPicture(const PictureRenderer& render, size_t size, const char* na
         return tried.emplace(level, std::move(bytes)).first->second.has_value();
     };
     auto fail = [&]() {
-        std::fprintf(stderr, "kalmora-pack: %s does not fit in %zu bytes at any detail level\n", name, size);
-        std::abort();
+        throw std::runtime_error(std::string(name) + " does not fit in " + std::to_string(size) +
+                                 " bytes at any detail level");
     };
     auto chosen = [&](int level) -> ByteVector {
         if (chosenLevel) *chosenLevel = level;

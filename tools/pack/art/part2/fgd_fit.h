@@ -35,7 +35,7 @@ DecodedPicture decodePicture(const ByteVector& data);
 
 // Paints detail levels 0, 1, 2, ... (higher = simpler) and returns the first level, found by a
 // doubling then halving search that assumes simpler levels encode smaller, that fits `size`.
-// Aborts the builder with a message when even the simplest level is too large.
+// Throws std::runtime_error naming the picture when even the simplest level is too large.
 // `chosenLevel`, when given, receives the detail level that was used.
 ByteVector fitPicture(const PictureRenderer& render, size_t size, const char* name, int* chosenLevel = nullptr);
 

@@ -95,7 +95,7 @@ int32_t dist16(int64_t dx, int64_t dy) { return int32_t(isqrt(uint64_t(dx * dx +
 // 5.fgd, top left: a flame burst with sixteen flickering rays.
 std::optional<Image> paint5(int detail) {
     return paintCorner(96, 110, 0, 0, detail, [](int x, int y, int bg, int detail) {
-        const int64_t dx = x * 16 - 46 * 16, dy = y * 16 - 50 * 16;
+        const int64_t dx = x * 16 - 50 * 16, dy = y * 16 - 60 * 16;
         const int32_t d = dist16(dx, dy);
         // Angle of the pixel around the centre, 0..4095, from a small arc-tangent search.
         int32_t best = 0, bestErr = INT32_MAX;
@@ -114,8 +114,8 @@ std::optional<Image> paint5(int detail) {
 // 2.fgd, top right: a crescent moon and a scatter of stars.
 std::optional<Image> paint2(int detail) {
     return paintCorner(92, 117, 164, 0, detail, [](int x, int y, int bg, int detail) {
-        const int32_t moon = dist16(x * 16 - 50 * 16, y * 16 - 48 * 16);
-        const int32_t bite = dist16(x * 16 - 62 * 16, y * 16 - 40 * 16);
+        const int32_t moon = dist16(x * 16 - 44 * 16, y * 16 - 64 * 16);
+        const int32_t bite = dist16(x * 16 - 56 * 16, y * 16 - 56 * 16);
         int32_t light = 0;
         if (moon < 26 * 16 && bite > 22 * 16) {
             // Lit from the lower left: brighter towards the outer rim.
@@ -157,7 +157,7 @@ std::optional<Image> paint3(int detail) {
 // 4.fgd, bottom left (only its top 69 rows reach the texture): the group's five-pointed gold star.
 std::optional<Image> paint4(int detail) {
     return paintCorner(120, 125, 0, 131, detail, [](int x, int y, int bg, int detail) {
-        const int64_t dx = x * 16 - 64 * 16, dy = y * 16 - 34 * 16;
+        const int64_t dx = x * 16 - 70 * 16, dy = y * 16 - 30 * 16;
         const int32_t d = dist16(dx, dy);
         // Star: the radius limit swings between the inner and outer points every 72 degrees.
         int32_t best = 0, bestErr = INT32_MAX;
@@ -167,14 +167,14 @@ std::optional<Image> paint4(int detail) {
         }
         const int32_t phase = ((best + 1024) * 5) % 4096;  // a point straight up
         const int32_t tri = std::abs(phase - 2048);       // 0..2048: 2048 at a point
-        const int32_t limit = 11 * 16 + int32_t(int64_t(tri) * tri / 2048 * 22 * 16 / 2048);
+        const int32_t limit = 9 * 16 + int32_t(int64_t(tri) * tri / 2048 * 19 * 16 / 2048);
         int32_t light = 0;
         if (d < limit) {
             // Bevel: the facets towards the light (upper left) are brighter.
             const int32_t facet = (best / 410) & 1;
             light = 36000 + (facet ? 22000 : 6000) + int32_t(int64_t(limit - d) * 8000 / limit);
         } else {
-            light = (65536 - smoothStep(limit, limit + 14 * 16, d)) / 3;
+            light = (65536 - smoothStep(limit, limit + 10 * 16, d)) / 3;
         }
         return lighten(bg, Gold, stepLight(light, 48 - 3 * detail));
     });
