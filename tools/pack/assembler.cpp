@@ -53,15 +53,21 @@ BuiltResource build(PackId pack, int index, std::map<int, Bytes>& cache) {
             throw BuildError(label + ": placeholder: " + e.what());
         }
     }
-    if (r.bytes.size() != size_t(s.size))
-        throw BuildError(label + ": the generator made " + std::to_string(r.bytes.size()) + " bytes, the slot holds " +
-                         std::to_string(s.size));
-    if (const auto problem = checkResource(pack, index, r.bytes)) throw BuildError(label + ": " + *problem);
+    checkBuiltResource(pack, index, r.bytes);
     cache[index] = r.bytes;
     return r;
 }
 
 }  // namespace
+
+void checkBuiltResource(PackId pack, int index, std::span<const uint8_t> bytes) {
+    const Slot s = slot(pack, index);
+    const std::string label = slotLabel(pack, index);
+    if (bytes.size() != size_t(s.size))
+        throw BuildError(label + ": the generator made " + std::to_string(bytes.size()) + " bytes, the slot holds " +
+                         std::to_string(s.size));
+    if (const auto problem = checkResource(pack, index, bytes)) throw BuildError(label + ": " + *problem);
+}
 
 std::string_view blockName(PackId pack) { return pack == PackId::PartOne ? "KALMORA1.RAW" : "KALMORA2.RAW"; }
 

@@ -43,6 +43,9 @@ struct PackBuild {
 // One resource of a pack (registered generator first, else its placeholder), checked for its size
 // and format; throws BuildError naming the slot.
 BuiltResource buildResource(PackId pack, int index);
+// The check every built resource passes: exactly the slot's size, valid for its kind. Throws
+// BuildError naming the pack, index and name.
+void checkBuiltResource(PackId pack, int index, std::span<const uint8_t> bytes);
 PackBuild assemblePack(PackId pack);
 
 Bytes programImage(PackId pack);
