@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tools/pack/assembler.h"
 
 namespace packtest {

@@ -107,7 +107,7 @@ int extractCommand(std::span<const std::string> args) {
     switch (s.kind) {
         case ResourceKind::Picture: {
             const auto inspection = art::inspectFgd(bytes);
-            if (!inspection || inspection->truncated) {
+            if (!inspection || inspection->truncated || inspection->tooLarge) {
                 std::fprintf(stderr, "kalmora-pack extract: resource %d (%s) is not a whole picture\n", index,
                              std::string(s.name).c_str());
                 return 1;

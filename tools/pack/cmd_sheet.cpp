@@ -99,7 +99,7 @@ int sheetCommand(std::span<const std::string> args) {
         if (size_t(s.offset) + size_t(s.size) <= file.size()) {
             const auto bytes = std::span<const uint8_t>(file).subspan(size_t(s.offset), size_t(s.size));
             const auto inspection = art::inspectFgd(bytes);
-            if (inspection && !inspection->truncated && inspection->image.width > 0 && inspection->image.height > 0) {
+            if (inspection && !inspection->truncated && !inspection->tooLarge && inspection->image.width > 0 && inspection->image.height > 0) {
                 thumbnail(c, x0, y0, inspection->image);
                 text += "  " + std::to_string(inspection->image.width) + "x" + std::to_string(inspection->image.height);
                 bad = checkResource(*pack, index, bytes).has_value();
