@@ -224,7 +224,7 @@ TEST(PlaceholderPictures, DataMapsAreNeutral) {
     for (uint8_t p : clouds.pixels) ASSERT_EQ(p, 0);
 }
 
-TEST(SineTable, ComputedAsSpecifiedForBothPacks) {
+TEST(SineTable, TruncatedSinesAndCosinesForBothPacks) {
     const pack::Bytes t = pack::makeSineTable();
     ASSERT_EQ(t.size(), 2048u);
     const auto sine = [&](int i) { return int16_t(t[size_t(i) * 2] | t[size_t(i) * 2 + 1] << 8); };
@@ -239,7 +239,7 @@ TEST(SineTable, ComputedAsSpecifiedForBothPacks) {
     for (int i = 0; i < 512; ++i) {
         ASSERT_EQ(sine(i), cosine((i + 384) & 511)) << i;
         // The test may lean on the C library: an independent reference, truncated toward zero.
-        ASSERT_EQ(sine(i), int16_t(std::trunc(256.0 * std::sin(2.0 * pi * i / 512.0 + (i % 256 == 0 ? 0.0 : 0.0))))) << i;
+        ASSERT_EQ(sine(i), int16_t(std::trunc(256.0 * std::sin(2.0 * pi * i / 512.0)))) << i;
     }
 }
 
