@@ -52,7 +52,7 @@ std::optional<Image> renderVivid(int detail) {
             const double f = dsin(Turn * 2 * x + 1.3 * dsin(Turn * 3 * y)) + dsin(Turn * 3 * y + 1.1 * dsin(Turn * 2 * x)) +
                              0.8 * dsin(Turn * (x + 2 * y)) + 0.6 * dsin(Turn * (3 * x - y));
             // f spans about -3.4 .. 3.4; the palette wraps, so the bands repeat.
-            double t = (f + 4.0) * 0.45;
+            double t = (f + 4.0) * 0.16;
             t -= floorInt(t);
             const int v = (static_cast<int>(t * Levels) / q) * q;
             image.at(x, y) = static_cast<uint8_t>(clampInt(v, 0, Levels - 1));
