@@ -1,0 +1,139 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t comma = text.find(',', pos);
+        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (item.empty()) return false;
+        // Seconds with up to three decimals, parsed exactly into milliseconds.
+        uint64_t whole = 0, frac = 0;
+        int fracDigits = 0;
+        size_t i = 0;
+        for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) whole = whole * 10 + uint64_t(item[i] - '0');
+        if (i == 0 && (item.size() < 2 || item[0] != '.')) return false;
+        if (i < item.size()) {
+            if (item[i] != '.') return false;
+            for (++i; i < item.size(); ++i) {
+                if (item[i] < '0' || item[i] > '9' || fracDigits == 3) return false;
+                frac = frac * 10 + uint64_t(item[i] - '0');
+                ++fracDigits;
+            }
+        }
+        while (fracDigits < 3) {
+            frac *= 10;
+            ++fracDigits;
+        }
+        if (whole > 4000000) return false;
+        out.push_back(uint32_t(whole * 1000 + frac));
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return !out.empty();
+}
+
+bool parseInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: kalmora [options]\n"
+           "  --data DIR           folder holding kalmora.exe and kalmora.dat\n"
+           "  --fullscreen         start in full screen (F11 or Alt+Enter toggles it)\n"
+           "  --scale N            window of 320*N x 240*N pixels\n"
+           "  --headless           no window\n"
+           "  --virtual-time       the deterministic clock: runs as fast as the machine can\n"
+           "  --frames DIR --at T[,T...]  PNG frames of the display at show times T (seconds),\n"
+           "                       in virtual time\n"
+           "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers\n"
+           "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
+           "  --no-expanded-memory behave as a PC without an expanded-memory manager\n"
+           "  --help, --version\n"
+           "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
+           "screenshot.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    bool haveFrames = false, haveAt = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "kalmora: " + a + " needs a value (try --help)";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--data") {
+            if (!value(o.dataDirectory)) return std::nullopt;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--virtual-time") {
+            o.virtualTime = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-expanded-memory") {
+            o.noExpandedMemory = true;
+        } else if (a == "--scale") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, o.scale) || o.scale < 1 || o.scale > 16) {
+                error = "kalmora: --scale takes a whole number from 1 to 16";
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            if (!value(o.framesDirectory)) return std::nullopt;
+            haveFrames = true;
+        } else if (a == "--at") {
+            if (!value(v)) return std::nullopt;
+            if (!parseTimes(v, o.captureTimesMs)) {
+                error = "kalmora: --at takes show times in seconds, such as 1.5,10,62.25";
+                return std::nullopt;
+            }
+            haveAt = true;
+        } else if (a == "--picture") {
+            int index = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, index) || index < 1 || index > 30) {
+                error = "kalmora: --picture takes a resource index from 1 to 30";
+                return std::nullopt;
+            }
+            o.pictureIndex = index;
+        } else if (a == "--part2-pack") {
+            o.pictureFromPartTwo = true;
+        } else if (a == "--part2") {
+            o.partTwoArguments = std::vector<std::string>(args.begin() + long(i) + 1, args.end());
+            break;
+        } else {
+            error = "kalmora: unknown option " + a + " (try --help)";
+            return std::nullopt;
+        }
+    }
+    if (haveFrames != haveAt) {
+        error = "kalmora: --frames and --at go together";
+        return std::nullopt;
+    }
+    if (haveFrames) {
+        o.virtualTime = true;  // frames at show times come from the deterministic clock
+        o.headless = true;
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// app/options.h — the launcher's command line. Options are the launcher's own; the programs read
+// none of them, except the five numbers after --part2, which go to part two unchanged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string dataDirectory;          // empty: the current folder if it holds the packs, else the build's
+    bool headless = false;
+    bool virtualTime = false;
+    std::string framesDirectory;
+    std::vector<uint32_t> captureTimesMs;
+    bool fullscreen = false;
+    int scale = 0;
+    bool noExpandedMemory = false;
+    std::optional<std::vector<std::string>> partTwoArguments;  // --part2 and every word after it
+    std::optional<int> pictureIndex;                            // --picture: show one picture
+    bool pictureFromPartTwo = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv; on a bad option returns nullopt and sets `error` to a one-line message.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+std::string usageText();
+
+}  // namespace app

@@ -1,0 +1,93 @@
+#include "gfx/picture.h"
+
+#include "resources/packed_file.h"
+#include "show/fatal.h"
+
+namespace gfx {
+namespace {
+
+constexpr uint8_t RunMark = 0xC0;
+constexpr uint32_t MaxPixels = 65536;
+
+}  // namespace
+
+int allocPicture(Picture& picture, uint16_t width, uint16_t height) {
+    if (picture.pixels) show::fatalError(show::MsgInternalError);
+    picture.pixels = show::allocBlock(int32_t(uint32_t(width) * height));
+    if (!picture.pixels) return 0;
+    picture.palette = nullptr;
+    picture.width = width;
+    picture.height = height;
+    return 1;
+}
+
+int allocPictureWithPalette(Picture& picture, uint16_t width, uint16_t height) {
+    if (picture.pixels) show::fatalError(show::MsgInternalError);
+    picture.pixels = show::allocBlock(int32_t(uint32_t(width) * height));
+    if (!picture.pixels) return 0;
+    picture.palette = show::allocBlock(768);
+    if (!picture.palette) return 0;
+    picture.width = width;
+    picture.height = height;
+    return 1;
+}
+
+void freePicture(Picture& picture) {
+    if (picture.pixels) {
+        show::freeBlock(picture.pixels);
+        picture.pixels = nullptr;
+    }
+    if (picture.palette) {
+        show::freeBlock(picture.palette);
+        picture.palette = nullptr;
+    }
+}
+
+int loadPicture(Picture& picture, std::string_view name, int16_t index) {
+    resources::ResourceStreamPtr stream = resources::openResource(name, index);
+    if (!stream) show::fatalError(show::MsgFilesCorrupted);
+    if (picture.pixels) show::fatalError(show::MsgInternalError);
+
+    const int32_t start = stream->tell();
+    stream->seek(start + 768);
+    uint16_t width = 0, height = 0;
+    stream->readUint16(width);
+    stream->readUint16(height);
+    // Pixels are addressed by a 16-bit offset: a larger picture cannot be held, so it is refused
+    // as damaged instead of being decoded into a block too small for it.
+    if (uint32_t(width) * height > MaxPixels) {
+        stream->close();
+        show::fatalError(show::MsgFilesCorrupted);
+    }
+    if (!allocPictureWithPalette(picture, width, height)) {
+        stream->close();
+        show::fatalError(show::MsgCantAllocMemory);
+    }
+
+    stream->seek(start);
+    for (int i = 0; i < 768; ++i) picture.palette[i] = static_cast<uint8_t>(stream->readByte());
+    stream->seek(start + 772);
+
+    // Runs carry over from row to row; a run of length 0 consumes its value and yields nothing.
+    const uint32_t count = uint32_t(width) * height;
+    uint32_t run = 0;
+    uint8_t value = 0;
+    for (uint32_t offset = 0; offset < count; ++offset) {
+        while (run == 0) {
+            const auto b = static_cast<uint8_t>(stream->readByte());
+            if ((b & RunMark) == RunMark) {
+                run = b & 0x3F;
+                value = static_cast<uint8_t>(stream->readByte());
+            } else {
+                value = b;
+                run = 1;  // one literal pixel
+            }
+        }
+        picture.pixels[offset] = value;
+        --run;
+    }
+    stream->close();
+    return 0;
+}
+
+}  // namespace gfx

@@ -1,0 +1,134 @@
+#include "platform/clock.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+uint64_t cyclesFromDuration(std::chrono::steady_clock::duration d) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+    if (ns <= 0) return 0;
+    return uint64_t(ns) / 1000 * TimerInputHz / 1000000 + (uint64_t(ns) % 1000) * TimerInputHz / 1000000000;
+}
+
+std::chrono::steady_clock::duration durationFromCycles(uint64_t cycles) {
+    return std::chrono::nanoseconds(cycles / TimerInputHz * 1000000000ull +
+                                    (cycles % TimerInputHz) * 1000000000ull / TimerInputHz);
+}
+
+}  // namespace
+
+Clock::Clock(TimeMode mode) : mode_(mode) {
+    if (mode_ == TimeMode::Real) timerThread_ = std::thread([this] { timerThreadLoop(); });
+}
+
+Clock::~Clock() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    timerChanged_.notify_all();
+    if (timerThread_.joinable()) timerThread_.join();
+}
+
+uint64_t Clock::now() const {
+    if (mode_ == TimeMode::Virtual) return virtualNow_.load();
+    return cyclesFromDuration(std::chrono::steady_clock::now() - start_);
+}
+
+void Clock::programTimer(uint32_t divisor) {
+    {
+        std::lock_guard lock(mutex_);
+        divisor_ = divisor == 0 || divisor > 65536 ? 65536 : divisor;
+        timerPhase_ = now();
+        ticksSincePhase_ = 0;
+        ++timerGeneration_;
+    }
+    timerChanged_.notify_all();
+}
+
+void Clock::setTickHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+uint64_t Clock::nextTickAt() const { return timerPhase_ + (ticksSincePhase_ + 1) * divisor_; }
+
+bool Clock::inRetrace() const {
+    const uint64_t t = now();
+    const uint64_t n = refreshNumber();
+    return t - refreshStart(n) < RetraceCycles;
+}
+
+uint64_t Clock::refreshNumber() const {
+    const uint64_t t = now();
+    uint64_t n = t * RefreshDenominator / RefreshNumerator;
+    while (refreshStart(n + 1) <= t) ++n;
+    while (n > 0 && refreshStart(n) > t) --n;
+    return n;
+}
+
+void Clock::waitForNextEvent(uint64_t latestWakeCycles) {
+    const uint64_t t = now();
+    const uint64_t n = refreshNumber();
+    const uint64_t retraceOn = refreshStart(n + 1);
+    const uint64_t retraceOff = refreshStart(n) + RetraceCycles;
+    uint64_t next = retraceOn;
+    if (retraceOff > t) next = std::min(next, retraceOff);
+    const uint64_t ms = milliseconds();
+    next = std::min(next, (uint64_t(ms) + 1) * TimerInputHz / 1000 + ((uint64_t(ms) + 1) * TimerInputHz % 1000 ? 1 : 0));
+
+    if (mode_ == TimeMode::Virtual) {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(mutex_);
+            const uint64_t tick = nextTickAt();
+            if (tick <= next) {
+                next = tick;
+                ++ticksSincePhase_;
+                handler = handler_;
+            }
+        }
+        virtualNow_.store(std::max(next, t + 1));
+        if (handler) handler();
+        return;
+    }
+
+    next = std::min(next, t + latestWakeCycles);
+    std::unique_lock lock(mutex_);
+    const uint64_t serial = tickSerial_;
+    eventArrived_.wait_until(lock, start_ + durationFromCycles(next),
+                             [&] { return tickSerial_ != serial || wakeRequested_; });
+    wakeRequested_ = false;
+}
+
+void Clock::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        wakeRequested_ = true;
+    }
+    eventArrived_.notify_all();
+}
+
+void Clock::timerThreadLoop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const uint64_t due = nextTickAt();
+        const uint64_t generation = timerGeneration_;
+        const auto deadline = start_ + durationFromCycles(due);
+        timerChanged_.wait_until(lock, deadline, [&] { return stopping_ || timerGeneration_ != generation; });
+        if (stopping_) break;
+        if (timerGeneration_ != generation || now() < due) continue;  // reprogrammed, or woke early
+        ++ticksSincePhase_;
+        ++tickSerial_;
+        if (handler_) {
+            auto handler = handler_;
+            lock.unlock();
+            handler();
+            lock.lock();
+        }
+        eventArrived_.notify_all();
+    }
+}
+
+}  // namespace platform

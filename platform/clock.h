@@ -1,0 +1,88 @@
+// platform/clock.h — the PC's sense of time: timer channel 0 (1193180 Hz input, a programmable
+// divisor, one tick handler), the display refresh with its vertical retrace (about 70.086 Hz in
+// mode 13h) and a millisecond clock.
+//
+// Time is counted in timer input cycles since the machine started. In real time the steady clock
+// drives it and a timer thread calls the tick handler; in virtual time nothing moves until the
+// machine idles, and then time jumps to the next event (tick, retrace edge, millisecond mark), so
+// every run sees the same sequence of events at the same times.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+enum class TimeMode { Real, Virtual };
+
+inline constexpr uint64_t TimerInputHz = 1193180;
+// One display refresh of mode 13h: 1193180 / 70.086 input cycles (kept as a ratio for exactness).
+inline constexpr uint64_t RefreshNumerator = 1193180ull * 1000;
+inline constexpr uint64_t RefreshDenominator = 70086;
+// How long the retrace bit stays set at the start of each refresh.
+inline constexpr uint64_t RetraceCycles = TimerInputHz / 1000;  // about 1 ms
+
+// Cycles from the start of the run to refresh number n.
+constexpr uint64_t refreshStart(uint64_t n) { return n * RefreshNumerator / RefreshDenominator; }
+
+class Clock {
+public:
+    explicit Clock(TimeMode mode);
+    ~Clock();
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
+    TimeMode mode() const { return mode_; }
+
+    // Cycles since the machine started.
+    uint64_t now() const;
+    uint32_t milliseconds() const { return uint32_t(now() * 1000 / TimerInputHz); }
+
+    // Channel 0: divisor 1..65536 (0 written to the chip means 65536). Counting restarts at once.
+    void programTimer(uint32_t divisor);
+    uint32_t timerDivisor() const { return divisor_; }
+    // The routine called at every timer interrupt (nullptr: none). In real time it runs on the
+    // timer thread and must only touch atomics.
+    void setTickHandler(std::function<void()> handler);
+
+    // Input status bit 3: true during the vertical retrace at the start of each refresh.
+    bool inRetrace() const;
+    // Number of the refresh that the current time falls into.
+    uint64_t refreshNumber() const;
+
+    // Virtual time: jump to the next event and deliver it. Real time: sleep until the next event,
+    // a tick, or `latestWake` cycles from now, whichever comes first.
+    void waitForNextEvent(uint64_t latestWakeCycles = TimerInputHz / 100);
+
+    // Ends a real-time wait early (window events, signals).
+    void wake();
+
+private:
+    uint64_t nextTickAt() const;
+    void timerThreadLoop();
+
+    const TimeMode mode_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+
+    std::atomic<uint64_t> virtualNow_{0};
+    uint32_t divisor_ = 65536;
+    uint64_t timerPhase_ = 0;  // cycle at which the current divisor began counting
+    uint64_t ticksSincePhase_ = 0;
+    std::function<void()> handler_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable timerChanged_;
+    std::condition_variable eventArrived_;
+    uint64_t tickSerial_ = 0;
+    uint64_t timerGeneration_ = 0;
+    bool stopping_ = false;
+    bool wakeRequested_ = false;
+    std::thread timerThread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// platform/display.h — where the picture goes. The machine calls every display at each refresh of
+// mode 13h with the video state; a display may show it (window), keep it (frame capture) or
+// ignore it (headless).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace platform {
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // One refresh: video memory and colour table as they are at the start of the retrace.
+    virtual void refresh(const Video& video, uint64_t cycles) = 0;
+    // The BIOS switched modes (the window opens for mode 13h and closes for text mode).
+    virtual void modeChanged(VideoMode) {}
+    // Window events (keys, resizing, closing); may raise QuitRequested.
+    virtual void pumpEvents() {}
+};
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;  // window height = 200 * 1.2 * scale... 0: a size that fits the desktop
+};
+
+std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);
+
+// PNG frames of the display at chosen show times (in milliseconds), written to `directory` as
+// frame-SSSS.mmm.png; each is taken at the first refresh at or after its time.
+class FrameCapture final : public Display {
+public:
+    FrameCapture(std::string directory, std::vector<uint32_t> timesMs);
+    void refresh(const Video& video, uint64_t cycles) override;
+    bool done() const { return next_ >= timesMs_.size(); }
+    const std::vector<std::string>& written() const { return written_; }
+
+private:
+    std::string directory_;
+    std::vector<uint32_t> timesMs_;
+    size_t next_ = 0;
+    std::vector<std::string> written_;
+};
+
+std::string frameFileName(uint32_t timeMs);
+
+}  // namespace platform

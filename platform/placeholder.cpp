@@ -1,2 +1,0 @@
-// Placeholder until the platform lands.
-namespace platform { int placeholder() { return 0; } }
