@@ -87,14 +87,30 @@ std::optional<Image> renderHeliLandscape(int detail) {
             if (y - hillTop[x] < 2) v += 10.0;
             image.at(x, y) = shade(64, v);
         }
-    // The plain: sand fields running to the horizon, furrows converging on the middle.
+    // Trees along the hills: dark round crowns, lit on their upper left.
+    const int trees = detail >= 3 ? 30 : 90;
+    for (int t = 0; t < trees; ++t) {
+        const uint32_t h = hash3(t, 11, Seed);
+        const int tx = static_cast<int>(h % 320u);
+        const int ty = hillTop[size_t(tx)] + 5 + static_cast<int>((h >> 9) % 30u);
+        const int r = 2 + static_cast<int>((h >> 17) % 3u) + (ty - 130) / 14;
+        for (int y = ty - r; y <= ty + r; ++y)
+            for (int x = tx - r; x <= tx + r; ++x) {
+                if (x < 0 || x >= Width || y < 0 || y >= 176) continue;
+                const int dx = x - tx, dy = y - ty;
+                if (dx * dx + dy * dy > r * r) continue;
+                image.at(x, y) = shade(64, (dx + dy < -r / 2) ? 30.0 : 12.0);
+            }
+    }
+    // The plain: fields of sand and stubble in perspective, running to the foot of the hills.
     for (int y = 170; y < Height; ++y) {
         const int edge = 172 + roundInt(4.0 * tileNoise(0, y * 0.3, 64, Seed + 6));
         for (int x = 0; x < Width; ++x) {
             if (y < edge) continue;
-            int v = 24 + (y - 170) / 2;
-            const int lane = floorInt((x - 160.0) * 6.0 / (y - 150.0));
-            if ((lane & 1) != 0) v += 6;
+            const int lane = floorInt((x - 160.0) * 3.0 / (y - 150.0));
+            const int band = floorInt(900.0 / (y - 150.0));
+            const uint32_t field = hash3(lane, band, Seed + 12) % 3u;
+            int v = 22 + (y - 170) / 3 + static_cast<int>(field) * 6;
             image.at(x, y) = static_cast<uint8_t>(192 + clampInt(v, 1, 63));
         }
     }

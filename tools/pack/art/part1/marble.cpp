@@ -30,12 +30,17 @@ void marblePalette(Image& image) {
 // The marble's brightness at a pixel, 0..1: veins where a turbulent sine crosses zero.
 double marble(double x, double y, uint32_t seed) {
     const double turbulence = tileFbm(x, y, 512, 4, 6, 0.6, seed);
-    const double phase = (x * 0.8 + y * 0.5) / 110.0 + turbulence * 3.2;
-    double t = dsin(phase * Pi);
-    t = t < 0 ? -t : t;
-    const double vein = std::sqrt(std::sqrt(std::sqrt(t)));  // dark only near the zero crossings
+    auto vein = [&](double scale, double twist, double offset) {
+        double t = dsin(((x * 0.8 + y * 0.5) / scale + turbulence * twist + offset) * Pi);
+        t = t < 0 ? -t : t;
+        return std::sqrt(std::sqrt(std::sqrt(t)));  // dark only near the zero crossings
+    };
+    // Broad dark veins and a web of fine grey ones, over clouding of warmer and cooler grey.
+    const double broad = vein(110.0, 3.2, 0.0), fine = vein(38.0, 5.0, 0.3);
     const double cloud = tileFbm(x, y, 512, 6, 4, 0.5, seed + 50u);
-    return 0.10 + 0.62 * vein + 0.55 * (cloud - 0.5) + 0.12;
+    // A fine grain of crystals over it all.
+    const double grain = static_cast<double>(hash3(static_cast<int>(x * 8.0), static_cast<int>(y * 8.0), seed + 77u) % 1000u) / 1000.0;
+    return 0.08 + 0.50 * broad + 0.22 * fine + 0.85 * (cloud - 0.5) + 0.10 + 0.035 * (grain - 0.5);
 }
 
 }  // namespace
