@@ -10,9 +10,12 @@ namespace pack::art::part1 {
 std::optional<Image> renderClouds(int detail) {
     if (detail > 0) return std::nullopt;
     Image image(256, 256);
-    gradient(image, 2, 249,
-             {{6, 14, 64}, {18, 48, 150}, {46, 104, 210}, {120, 172, 236}, {206, 226, 250}, {255, 255, 255}});
-    image.setColour(1, 6, 14, 64);
+    // The plasma's values spread evenly over the range with the median near 150: the lower two
+    // thirds are sky, the top quarter cloud.
+    const GradientStop sky[] = {{0, {4, 10, 50}},     {250, {14, 40, 130}},   {500, {34, 90, 200}}, {680, {90, 150, 230}},
+                                {820, {180, 210, 245}}, {920, {235, 242, 255}}, {1000, {255, 255, 255}}};
+    setGradient(image.palette, 2, 249, sky);
+    image.setColour(1, 4, 10, 50);
     for (int i = 251; i < 256; ++i) image.setColour(i, 255, 255, 255);
     return image;
 }

@@ -56,7 +56,7 @@ std::optional<Image> renderLensMap(int map, int detail) {
                     // A soft specular spot up and left of the middle, a faint glow along the rim.
                     const double hx = dx + 8.5, hy = dy + 9.0;
                     const double h = 1.0 - (hx * hx + hy * hy) / (11.0 * 11.0);
-                    double light = h > 0 ? 14.0 * h * h : 0.0;
+                    double light = h > 0 ? 17.0 * h * h : 0.0;
                     if (rho2 > 0.80) light += 3.0 * (rho2 - 0.80) / 0.20;
                     off = clampInt(quantise(light, q), 0, 20);
                 }

@@ -58,7 +58,7 @@ void drawChrome(Image& image, const Mask& letters, int top, int height) {
             const size_t i = size_t(y) * Width + size_t(x);
             if (letters.bits[i]) {
                 const int t = (y - top) * 32 / height;
-                int index = t < 16 ? 96 + clampInt(t * 15 / 15, 0, 15) : 112 + clampInt((t - 16) * 15 / 15, 0, 15);
+                int index = t < 16 ? 96 + clampInt(t, 0, 15) : 112 + clampInt(t - 16, 0, 15);
                 const double light = bevelLight(letters, inDist, x, y, 2);
                 if (light > 0.35) index = 132 + (light > 0.8 ? 2 : 0);
                 else if (light < -0.35) index = 129 + (light < -0.8 ? 0 : 1);

@@ -99,10 +99,6 @@ void gradient(Image& image, int first, int count, std::initializer_list<Rgb> sto
     setGradient(image.palette, first, count, std::span<const Rgb>(stops.begin(), stops.size()));
 }
 
-Rgb paletteColour(const Image& image, int index) {
-    return {image.palette[size_t(index) * 3], image.palette[size_t(index) * 3 + 1], image.palette[size_t(index) * 3 + 2]};
-}
-
 void fillPolygon(Mask& mask, const std::vector<double>& xy) {
     const size_t n = xy.size() / 2;
     if (n < 3) return;
@@ -143,8 +139,8 @@ void fillCircle(Mask& mask, double cx, double cy, double radius) {
 }
 
 namespace {
-// Chamfer distance to the nearest pixel where `target` is false; beyond the border counts as
-// `borderValue`.
+// Chamfer distance (3-4 metric) to the nearest pixel where `target` is false; pixels beyond the
+// border count as target pixels when `borderIsTarget`, else as non-target ones.
 template <typename Target>
 std::vector<int> chamfer(const Mask& mask, Target target, bool borderIsTarget) {
     const int w = mask.width, h = mask.height;

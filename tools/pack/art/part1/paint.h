@@ -40,7 +40,6 @@ double tileFbm(double x, double y, int size, int baseCells, int octaves, double 
 // Fills palette entries first .. first + count - 1 with a gradient through the given stops,
 // spaced evenly (the first stop at `first`, the last at `first + count - 1`).
 void gradient(Image& image, int first, int count, std::initializer_list<Rgb> stops);
-Rgb paletteColour(const Image& image, int index);
 
 // A coverage mask: one byte per pixel, 0 outside, non-zero inside.
 struct Mask {

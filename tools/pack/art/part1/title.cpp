@@ -42,7 +42,7 @@ std::optional<Image> renderTitle(int detail) {
     for (int y = Horizon; y < Height; ++y) {
         const double depth = 2600.0 / (y - Horizon + 4);  // distance of the row
         const int fog = clampInt(roundInt((depth - 20.0) * 0.10), 0, 60);
-        const int v = floorInt(depth / 24.0 + 0.0);
+        const int v = floorInt(depth / 24.0);
         for (int x = 0; x < Width; ++x) {
             const double worldX = (x - 159.5) * depth / 160.0;
             const int u = floorInt(worldX / 24.0);
