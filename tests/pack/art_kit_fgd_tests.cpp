@@ -72,6 +72,7 @@ TEST(FgdDecoder, CheckNamesWhatIsWrong) {
         {"run past the last pixel", withHeader(2, 1, {0xC3, 0x01}), -1, -1, "past the last pixel"},
         {"header cut", Bytes(700, 0), -1, -1, "header"},
         {"wrong dimensions", withHeader(2, 2, {0xC4, 0x00}), 3, 2, "expected 3 x 2"},
+        {"too many pixels (never decoded)", withHeader(0xFFFF, 0xFFFF, {0xC4, 0x00}), -1, -1, "more than 65536 pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

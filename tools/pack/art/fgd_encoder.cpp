@@ -226,6 +226,11 @@ std::optional<FgdInspection> inspectFgd(std::span<const uint8_t> bytes) {
     std::copy(bytes.begin(), bytes.begin() + 768, image.palette.begin());
     image.width = static_cast<uint16_t>(bytes[768] | (bytes[769] << 8));
     image.height = static_cast<uint16_t>(bytes[770] | (bytes[771] << 8));
+    if (size_t{image.width} * image.height > 65536) {
+        result.tooLarge = true;
+        result.consumed = FgdHeaderSize;
+        return result;
+    }
     image.pixels.assign(size_t{image.width} * image.height, 0);
 
     size_t pos = FgdHeaderSize;
@@ -269,7 +274,7 @@ std::optional<std::string> checkFgd(std::span<const uint8_t> bytes, int expected
     const std::string dims = std::to_string(image.width) + " x " + std::to_string(image.height);
     if ((expectedWidth >= 0 && image.width != expectedWidth) || (expectedHeight >= 0 && image.height != expectedHeight))
         return "is " + dims + ", expected " + std::to_string(expectedWidth) + " x " + std::to_string(expectedHeight);
-    if (image.pixels.size() > 65536) return "has more than 65536 pixels (" + dims + ")";
+    if (inspection->tooLarge) return "has more than 65536 pixels (" + dims + ")";
     if (inspection->truncated)
         return "pixel stream ends before its " + std::to_string(image.pixels.size()) + " pixels (" + dims + ")";
     if (inspection->runOvershoots) return "its last run reaches past the last pixel";
@@ -281,6 +286,7 @@ std::optional<std::string> checkFgd(std::span<const uint8_t> bytes, int expected
 Image decodeFgd(std::span<const uint8_t> bytes) {
     std::optional<FgdInspection> inspection = inspectFgd(bytes);
     if (!inspection) throw std::runtime_error("picture: shorter than its header");
+    if (inspection->tooLarge) throw std::runtime_error("picture: more than 65536 pixels");
     if (inspection->truncated) throw std::runtime_error("picture: pixel stream ends early");
     return std::move(inspection->image);
 }

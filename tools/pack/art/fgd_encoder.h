@@ -44,6 +44,7 @@ struct FgdInspection {
     size_t consumed = 0;       // bytes read up to the last pixel
     bool truncated = false;    // the stream ended before width x height pixels
     bool runOvershoots = false;  // the last run is longer than the pixels it had left to fill
+    bool tooLarge = false;     // more than 65536 pixels: not decoded (pixels left empty)
 };
 // Decodes as the loader does; never reads past `bytes`. nullopt when the header is incomplete.
 std::optional<FgdInspection> inspectFgd(std::span<const uint8_t> bytes);
