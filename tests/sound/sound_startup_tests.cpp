@@ -277,3 +277,38 @@ TEST(SoundShutdown, TheFatalExitStopsActiveSoundFirst) {
 
 }  // namespace
 }  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+// The packs the build made: every device's descriptor loads in both programs, and their modules play.
+TEST(SoundStartup, ShippedPacksStartEveryDeviceAndPlay) {
+    for (const auto id : {resources::ProgramId::PartOne, resources::ProgramId::PartTwo}) {
+        for (int16_t d = 1; d <= 6; ++d) {
+            SCOPED_TRACE(std::string(resources::programFileName(id)) + " device " + std::to_string(d));
+            platform::MachineOptions o;
+            o.time = platform::TimeMode::Virtual;
+            o.window = false;
+            o.dataDirectory = KALMORA_BINARY_DIR;
+            platform::Machine machine(o, std::make_unique<platform::ScriptedConsole>());
+            show::ProgramRun run(machine, id);
+            resources::computeResourceTotal();
+            try {
+                sound::soundStartup(resources::programFileName(id), sound::StartupGivenSettings, d, -1, 255, 255, 0);
+            } catch (const show::ProgramExit& e) {
+                FAIL() << e.printed;
+            }
+            EXPECT_EQ(sound::deviceName(), platform::builtInDescriptor(d)->name);
+            EXPECT_EQ(run.vars().soundActive, 1);
+            if (d == 1) {
+                // The music moves on to its second order within a minute of show time.
+                while (sound::currentMusicOrder() == 0 && machine.showTimeMs() < 60000) machine.idle();
+                EXPECT_EQ(sound::currentMusicOrder(), 1);
+            }
+            sound::soundShutdown();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace soundtest
