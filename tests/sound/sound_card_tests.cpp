@@ -129,7 +129,7 @@ TEST(SoundCardRealTime, MusicPlaysAndTheOrderMovesOn) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(sound::currentMusicOrder(), 2);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(400));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(440)) << "reported before it could be heard";
     sound::soundShutdown();
 }
 
