@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "tools/pack/art/part2/face_art.h"
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/sea_art.h"
 #include "tools/pack/registry.h"
 
 namespace {
 
 using pack::art::Image;
-using pack::art::part2::ByteVector;
+using pack::Bytes;
 
 struct Rgb8 {
     uint8_t r, g, b;
@@ -56,7 +56,7 @@ void writeIndexed(const std::string& path, int w, int h, const std::vector<uint8
 Image decodeResource(int index) {
     auto maker = pack::findResourceMaker(pack::PackId::PartTwo, index);
     if (!maker) return {};
-    return pack::art::part2::decodePicture(maker()).image;
+    return pack::art::decodeFgd(maker());
 }
 
 class Art2Preview : public ::testing::Test {
@@ -112,13 +112,13 @@ TEST_F(Art2Preview, ReflectionBalls) {
 // One frame of the voxel sea, drawn as the scene draws it (front to back, column tops, colour
 // gradients carried from frame to frame).
 struct SeaView {
-    const ByteVector& hm;
+    const Bytes& hm;
     std::vector<uint8_t> fb = std::vector<uint8_t>(64000, 0);
     int16_t colTop[320]{};
     int16_t colShade[320]{};
     int16_t prevX = 0, prevY = 0, colour = 0;
     int32_t prevColour = 0;
-    explicit SeaView(const ByteVector& map) : hm(map) {
+    explicit SeaView(const Bytes& map) : hm(map) {
         for (auto& c : colShade) c = 128;
     }
     static int32_t sine(int i) { return int32_t(std::lround(256 * std::sin((i & 511) * M_PI / 256))); }
@@ -180,7 +180,7 @@ struct SeaView {
 };
 
 TEST_F(Art2Preview, VoxelSea) {
-    const ByteVector map = pack::art::part2::makeSeaHeights();
+    const Bytes map = pack::art::part2::makeSeaHeights();
     const Image voxel = decodeResource(19);
     std::vector<uint8_t> grey(768);
     for (int i = 0; i < 256; ++i) grey[size_t(i) * 3] = grey[size_t(i) * 3 + 1] = grey[size_t(i) * 3 + 2] = uint8_t(i);
@@ -260,7 +260,7 @@ TEST_F(Art2Preview, PerspectivePlane) {
 // bilinearly (the two farthest through the shade table).
 TEST_F(Art2Preview, Road) {
     const Image bg = decodeResource(16), tex = decodeResource(26);
-    const ByteVector shades = pack::findResourceMaker(pack::PackId::PartTwo, 27)();
+    const Bytes shades = pack::findResourceMaker(pack::PackId::PartTwo, 27)();
     auto sine = [](int i) { return int(std::lround(256 * std::sin((i & 511) * M_PI / 256))); };
     auto cosine = [&](int i) { return sine(i + 128); };
     struct P { int dirY, dirX, baseX, baseY, x, y, depth; };

@@ -176,10 +176,34 @@ TEST(FgdFit, UsesTheFirstDetailLevelThatFits) {
         if (detail >= 3) std::fill(img.pixels.begin(), img.pixels.end(), uint8_t(0));
         return img;
     };
-    const Bytes bytes = pack::art::fitFgd(render, 2000, "levels");
-    EXPECT_EQ(asked, 3);
+    int level = -1;
+    const Bytes bytes = pack::art::fitFgd(render, 2000, "levels", &level);
+    EXPECT_EQ(level, 3);
+    EXPECT_LE(asked, 5);
     EXPECT_EQ(bytes.size(), 2000u);
     EXPECT_EQ(pack::art::decodeFgd(bytes).pixels, std::vector<uint8_t>(64 * 64, 0));
+}
+
+TEST(FgdFit, SearchesTheLevelsRatherThanWalkingThem) {
+    // Level n paints 40 - n alternating pixels (1, 2, ...) and zeros after them; level 41 is none.
+    int painted = 0;
+    const pack::art::PictureRenderer render = [&](int detail) -> std::optional<Image> {
+        if (detail > 40) return std::nullopt;
+        ++painted;
+        Image image(60, 1);
+        for (int x = 0; x < 40 - detail; ++x) image.pixels[size_t(x)] = uint8_t(1 + (x & 1));
+        return image;
+    };
+    for (const int alternating : {40, 23, 5, 0}) {
+        SCOPED_TRACE(alternating);
+        const size_t size = pack::art::FgdHeaderSize + size_t(alternating) + 2;  // the pixels, then one run
+        int level = -1;
+        painted = 0;
+        const Bytes bytes = pack::art::fitFgd(render, size, "test", &level);
+        EXPECT_EQ(level, 40 - alternating);
+        EXPECT_EQ(bytes.size(), size);
+        EXPECT_LE(painted, 14);
+    }
 }
 
 TEST(FgdFit, FailsLoudlyNamingThePicture) {

@@ -1,7 +1,10 @@
 #include "tools/pack/art/fgd_encoder.h"
 
+#include <map>
+
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -206,17 +209,70 @@ Bytes fitFgd(const Image& image, size_t size, std::string_view name) {
     return padTo(flatten(image, distance, ~0u), size, name);  // throws with the sizes
 }
 
-Bytes fitFgd(const PictureRenderer& render, size_t size, std::string_view name) {
-    std::optional<Image> last;
-    for (int detail = 0; detail < 256; ++detail) {
-        std::optional<Image> image = render(detail);
-        if (!image) break;
-        checkDimensions(*image, name);
-        if (encodedFgdSize(*image) <= size) return padTo(*image, size, name);
-        last = std::move(image);
+Bytes fitFgd(const PictureRenderer& render, size_t size, std::string_view name, int* chosenLevel) {
+    // Simpler levels encode smaller, so the first level that fits is found by doubling the level,
+    // then halving the gap. A level the renderer no longer offers ends the doubling.
+    std::map<int, Image> painted;
+    auto probe = [&](int level) -> std::optional<bool> {
+        auto it = painted.find(level);
+        if (it == painted.end()) {
+            std::optional<Image> image = render(level);
+            if (!image) return std::nullopt;
+            checkDimensions(*image, name);
+            it = painted.emplace(level, std::move(*image)).first;
+        }
+        return encodedFgdSize(it->second) <= size;
+    };
+    auto finish = [&](int level) {
+        if (chosenLevel) *chosenLevel = level;
+        return padTo(painted.at(level), size, name);
+    };
+
+    const std::optional<bool> first = probe(0);
+    if (!first) throw std::runtime_error("picture " + std::string(name) + ": the renderer gave no picture");
+    if (*first) return finish(0);
+    int bad = 0;  // the simplest level known not to fit
+    std::optional<int> good;
+    for (int step = 1; !good; step *= 2) {
+        const int level = std::min(bad + step, MaxDetailLevel);
+        const std::optional<bool> fits = probe(level);
+        if (!fits) {
+            // Past the simplest level: look between the last level that did not fit and this one.
+            int notOffered = level;
+            while (notOffered - bad > 1 && !good) {
+                const int mid = (bad + notOffered) / 2;
+                const std::optional<bool> m = probe(mid);
+                if (!m) {
+                    notOffered = mid;
+                } else if (*m) {
+                    good = mid;
+                } else {
+                    bad = mid;
+                }
+            }
+            break;
+        }
+        if (*fits) {
+            good = level;
+        } else {
+            bad = level;
+            if (level == MaxDetailLevel) break;
+        }
     }
-    if (!last) throw std::runtime_error("picture " + std::string(name) + ": the renderer gave no picture");
-    return fitFgd(*last, size, name);
+    if (!good) {
+        // Even the simplest level is too big: the generic simplification takes over from it.
+        if (chosenLevel) *chosenLevel = bad;
+        return fitFgd(painted.at(bad), size, name);
+    }
+    while (*good - bad > 1) {
+        const int mid = (bad + *good) / 2;
+        if (*probe(mid)) {
+            good = mid;
+        } else {
+            bad = mid;
+        }
+    }
+    return finish(*good);
 }
 
 std::optional<FgdInspection> inspectFgd(std::span<const uint8_t> bytes) {

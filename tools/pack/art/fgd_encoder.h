@@ -28,9 +28,13 @@ Bytes encodeFgd(const Image& image);
 // encodeFgd(image).size() without building the bytes.
 size_t encodedFgdSize(const Image& image);
 
-// Encodes exactly `size` bytes. Throws std::runtime_error naming `name` when even the simplest
-// picture does not fit, or when no padding can reach the size.
-Bytes fitFgd(const PictureRenderer& render, size_t size, std::string_view name = "picture");
+// Encodes exactly `size` bytes from the first detail level that fits (levels 0..MaxDetailLevel,
+// found by a doubling-then-halving search, as simpler levels encode smaller); when none fits, the
+// simplest level gets the generic simplification. `chosenLevel` receives the level used. Throws
+// std::runtime_error naming `name` when even that does not fit, or when no padding reaches the size.
+inline constexpr int MaxDetailLevel = 255;
+Bytes fitFgd(const PictureRenderer& render, size_t size, std::string_view name = "picture",
+             int* chosenLevel = nullptr);
 // The same for a ready picture (the generic simplification only).
 Bytes fitFgd(const Image& image, size_t size, std::string_view name = "picture");
 

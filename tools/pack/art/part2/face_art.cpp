@@ -202,10 +202,10 @@ std::optional<Image> paintCr3(int detail) {
     return paintCredit(detail, {{"GFX", 2}, {"", 1}, {"graphics@", 1}, {"norva.example", 1}});
 }
 
-ByteVector makePic5() { return fitPicture(paintPic5, 22811, "pic5.fgd"); }
-ByteVector makeCr1() { return fitPicture(paintCr1, 4641, "cr1.fgd"); }
-ByteVector makeCr2() { return fitPicture(paintCr2, 5690, "cr2.fgd"); }
-ByteVector makeCr3() { return fitPicture(paintCr3, 5244, "cr3.fgd"); }
+Bytes makePic5() { return fitFgd(paintPic5, 22811, "pic5.fgd"); }
+Bytes makeCr1() { return fitFgd(paintCr1, 4641, "cr1.fgd"); }
+Bytes makeCr2() { return fitFgd(paintCr2, 5690, "cr2.fgd"); }
+Bytes makeCr3() { return fitFgd(paintCr3, 5244, "cr3.fgd"); }
 
 // --- Warp frames ---------------------------------------------------------------------------
 
@@ -287,8 +287,8 @@ WarpGrid warpFrame(int f) {
     return grid;
 }
 
-ByteVector makeWarpFrames() {
-    ByteVector out;
+Bytes makeWarpFrames() {
+    Bytes out;
     out.reserve(7600);
     for (int f = 0; f < WarpFrameCount; ++f) {
         const WarpGrid g = warpFrame(f);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 
 namespace pack::art::part2 {
 
@@ -20,6 +20,6 @@ inline constexpr int WarpFrameCount = 19;
 WarpGrid warpLattice();
 // Frame f (0..18) of "OOPSUCKS.WAR".
 WarpGrid warpFrame(int f);
-ByteVector makeWarpFrames();  // all 19 frames, 400 bytes each
+Bytes makeWarpFrames();  // all 19 frames, 400 bytes each
 
 }  // namespace pack::art::part2

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -78,8 +78,8 @@ std::optional<Image> paintGoldr(int detail) {
     return image;
 }
 
-ByteVector makeGold3() { return fitPicture(paintGold3, 61016, "gold3.fgd"); }
-ByteVector makeGoldr() { return fitPicture(paintGoldr, 55140, "goldr.fgd"); }
+Bytes makeGold3() { return fitFgd(paintGold3, 61016, "gold3.fgd"); }
+Bytes makeGoldr() { return fitFgd(paintGoldr, 55140, "goldr.fgd"); }
 
 }  // namespace
 

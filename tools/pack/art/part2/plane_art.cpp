@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "tools/pack/art/part1/emblem.h"
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -87,8 +87,8 @@ std::optional<Image> paintDemo3(int detail) {
     return image;
 }
 
-ByteVector makePlaneTile() { return fitPicture(paintPlaneTile, 45149, "aragga4_.fgd"); }
-ByteVector makeDemo3() { return fitPicture(paintDemo3, 51583, "demo3.fgd"); }
+Bytes makePlaneTile() { return fitFgd(paintPlaneTile, 45149, "aragga4_.fgd"); }
+Bytes makeDemo3() { return fitFgd(paintDemo3, 51583, "demo3.fgd"); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "tools/pack/art/palette.h"
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/art/shade_table.h"
 #include "tools/pack/registry.h"
@@ -143,10 +143,10 @@ std::optional<Image> paintRoad(int detail) {
     return image;
 }
 
-ByteVector makeFroad() { return fitPicture(paintFroad, 30312, "froad.fgd"); }
-ByteVector makeRoad() { return fitPicture(paintRoad, 66051, "road.fgd"); }
+Bytes makeFroad() { return fitFgd(paintFroad, 30312, "froad.fgd"); }
+Bytes makeRoad() { return fitFgd(paintRoad, 66051, "road.fgd"); }
 
-ByteVector makeRoadShades() {
+Bytes makeRoadShades() {
     Image palette(1, 1);
     roadPalette(palette);
     return buildShadeTable(palette.palette, {.bright = {255, 255, 255}, .searchFirst = 0, .searchCount = 256});

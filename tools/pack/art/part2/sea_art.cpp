@@ -32,12 +32,12 @@ std::optional<Image> paintVoxel(int detail) {
     return image;
 }
 
-ByteVector makeVoxel() { return fitPicture(paintVoxel, 3172, "voxel.fgd"); }
+Bytes makeVoxel() { return fitFgd(paintVoxel, 3172, "voxel.fgd"); }
 
 }  // namespace
 
-ByteVector makeSeaHeights() {
-    ByteVector map(65536);
+Bytes makeSeaHeights() {
+    Bytes map(65536);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             int64_t h = 0;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -67,7 +67,7 @@ std::optional<Image> paint1(int detail) {
 
 // 1.fgd with the detail level it was fitted at; the corner pictures repeat its bands.
 struct Fitted1 {
-    ByteVector bytes;
+    Bytes bytes;
     int level = 0;
 };
 const Fitted1& fitted1();
@@ -207,18 +207,18 @@ std::optional<Image> paintWhite2(int detail) {
 const Fitted1& fitted1() {
     static const Fitted1 fitted = [] {
         Fitted1 f;
-        f.bytes = fitPicture(paint1, 11487, "1.fgd", &f.level);
+        f.bytes = fitFgd(paint1, 11487, "1.fgd", &f.level);
         return f;
     }();
     return fitted;
 }
 
-ByteVector make1() { return fitted1().bytes; }
-ByteVector make2() { return fitPicture(paint2, 8258, "2.fgd"); }
-ByteVector make3() { return fitPicture(paint3, 9243, "3.fgd"); }
-ByteVector make4() { return fitPicture(paint4, 11841, "4.fgd"); }
-ByteVector make5() { return fitPicture(paint5, 6660, "5.fgd"); }
-ByteVector makeWhite2() { return fitPicture(paintWhite2, 53109, "white2.fgd"); }
+Bytes make1() { return fitted1().bytes; }
+Bytes make2() { return fitFgd(paint2, 8258, "2.fgd"); }
+Bytes make3() { return fitFgd(paint3, 9243, "3.fgd"); }
+Bytes make4() { return fitFgd(paint4, 11841, "4.fgd"); }
+Bytes make5() { return fitFgd(paint5, 6660, "5.fgd"); }
+Bytes makeWhite2() { return fitFgd(paintWhite2, 53109, "white2.fgd"); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "tools/pack/art/font.h"
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -96,7 +96,7 @@ std::optional<Image> paintKal1995(int detail) {
     return image;
 }
 
-ByteVector makeKal1995() { return fitPicture(paintKal1995, 18679, "kal1995.fgd"); }
+Bytes makeKal1995() { return fitFgd(paintKal1995, 18679, "kal1995.fgd"); }
 
 }  // namespace
 

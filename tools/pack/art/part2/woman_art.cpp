@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "tools/pack/art/part2/fgd_fit.h"
+#include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -92,9 +92,9 @@ std::optional<Image> paintPuntos(int detail) {
     return image;
 }
 
-ByteVector makeOobw() { return fitPicture(paintOobw, 21823, "oobw.fgd"); }
-ByteVector makeOo() { return fitPicture(paintOo, 66787, "oo.fgd"); }
-ByteVector makePuntos() { return fitPicture(paintPuntos, 40608, "puntos.fgd"); }
+Bytes makeOobw() { return fitFgd(paintOobw, 21823, "oobw.fgd"); }
+Bytes makeOo() { return fitFgd(paintOo, 66787, "oo.fgd"); }
+Bytes makePuntos() { return fitFgd(paintPuntos, 40608, "puntos.fgd"); }
 
 }  // namespace
 
