@@ -44,7 +44,7 @@ double manField(Vec3 p) {
 }
 
 Mesh makeMan() {
-    Mesh m = sculpt(manField, {-28, -24, -60}, {28, 24, 60}, 1.25, FaceCount);
+    Mesh m = sculpt(manField, {-28, -24, -60}, {28, 24, 60}, 1.25, FaceCount, VertexCount - 1);
     m.setAttribute(Colour);
     return m;
 }

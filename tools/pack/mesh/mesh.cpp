@@ -86,6 +86,19 @@ int16_t roundToInt16(double v, const char* name) {
 
 }  // namespace
 
+void pad(Mesh& mesh, int vertexCount, int faceCount, const char* name) {
+    const int used = int(mesh.positions.size());
+    if (used > vertexCount || int(mesh.faces.size()) > faceCount || used == 0) {
+        std::fprintf(stderr, "kalmora-pack: %s: part has %d vertices and %zu faces, room for %d and %d\n", name, used,
+                     mesh.faces.size(), vertexCount, faceCount);
+        std::abort();
+    }
+    mesh.normals.resize(mesh.positions.size());
+    for (int i = used; i < vertexCount; ++i) mesh.addVertex(mesh.positions[size_t(i - used) % size_t(used)], mesh.normals[size_t(i - used) % size_t(used)]);
+    const int16_t attribute = mesh.faces.empty() ? int16_t(0) : mesh.faces.back().attribute;
+    while (int(mesh.faces.size()) < faceCount) mesh.addFace(0, 0, 0, attribute);
+}
+
 MeshFile quantise(const Mesh& mesh, int vertexCount, int faceCount, const char* name) {
     const int used = int(mesh.positions.size());
     if (used + 1 > vertexCount || int(mesh.faces.size()) > faceCount || used == 0) {

@@ -78,6 +78,10 @@ struct MeshFile {
 
 inline constexpr double NormalLength = 253.0;
 
+// Brings a mesh to exactly vertexCount vertices and faceCount faces by repeating used vertices
+// (position and normal) and adding degenerate faces; aborts when it already has more.
+void pad(Mesh& mesh, int vertexCount, int faceCount, const char* name);
+
 // Quantises a mesh to exactly vertexCount records (placeholder included) and faceCount faces.
 // Missing vertices repeat used positions (with their normals), missing faces are degenerate
 // (three equal indices). Aborts with a message when the mesh has more than fits.

@@ -182,6 +182,7 @@ bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "tools/pack/mesh/models.h"
 
@@ -195,8 +196,16 @@ const MeshShowing* findShowing(PackId pack, int index) {
 }
 
 bool loadRegistered(PackId pack, int index, MeshFile& file) {
-    const ResourceMaker make = findResourceMaker(pack, index);
-    return make != nullptr && decode(make(), file);
+    // Made once per run: the contact sheet draws every mesh several times.
+    static std::map<std::pair<int, int>, Bytes> made;
+    const auto key = std::pair{int(pack), index};
+    auto it = made.find(key);
+    if (it == made.end()) {
+        const ResourceMaker make = findResourceMaker(pack, index);
+        if (make == nullptr) return false;
+        it = made.emplace(key, make()).first;
+    }
+    return decode(it->second, file);
 }
 
 // The mesh a showing draws: dxs.dat shows the sculpture's reached shapes (one per placement), the

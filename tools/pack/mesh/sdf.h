@@ -32,12 +32,14 @@ Mesh surfaceNets(const Field& field, Vec3 lo, Vec3 hi, double cell);
 // Unit gradient of a field by central differences.
 Vec3 fieldNormal(const Field& field, Vec3 p, double step);
 
-// Quadric edge collapses until the mesh has at most targetFaces faces (closed meshes lose two per
-// collapse). Boundary edges are kept. Deterministic: ties are broken by vertex index.
-void simplify(Mesh& mesh, int targetFaces);
+// Quadric edge collapses until the mesh has at most maxFaces faces and maxVertices vertices (a
+// collapse on a closed mesh removes one vertex and two faces). Boundary edges are kept.
+// Deterministic: ties are broken by vertex index.
+void simplify(Mesh& mesh, int maxFaces, int maxVertices);
 
 // The whole path from a field to a mesh of at most targetFaces faces: surface nets, edge
 // collapses, vertices pulled back onto the surface, normals from the field.
-Mesh sculpt(const Field& field, Vec3 lo, Vec3 hi, double cell, int targetFaces);
+// maxVertices counts the mesh's own vertices (the file's placeholder not included).
+Mesh sculpt(const Field& field, Vec3 lo, Vec3 hi, double cell, int maxFaces, int maxVertices);
 
 }  // namespace pack::mesh

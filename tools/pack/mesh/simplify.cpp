@@ -72,21 +72,31 @@ public:
             for (int v : {face.a, face.b, face.c}) quadric_[size_t(v)].addPlane(nrm, d, area);
         }
         aliveFaces_ = int(mesh.faces.size());
+        aliveVertices_ = int(n);
     }
 
-    void run(int targetFaces) {
-        for (size_t f = 0; f < mesh_.faces.size(); ++f) {
-            const Face& face = mesh_.faces[f];
-            pushEdge(face.a, face.b);
-            pushEdge(face.b, face.c);
-            pushEdge(face.c, face.a);
-        }
-        while (aliveFaces_ > targetFaces && !queue_.empty()) {
-            const Candidate c = queue_.top();
-            queue_.pop();
-            if (!vertexAlive_[size_t(c.a)] || !vertexAlive_[size_t(c.b)]) continue;
-            if (stamp_[size_t(c.a)] != c.stampA || stamp_[size_t(c.b)] != c.stampB) continue;
-            collapse(c);
+    void run(int maxFaces, int maxVertices) {
+        // Candidates rejected by the link or flip test are dropped; when the queue runs dry before
+        // the target, every live edge is queued again, until a whole pass collapses nothing.
+        auto needsMore = [&] { return aliveFaces_ > maxFaces || aliveVertices_ > maxVertices; };
+        bool progress = true;
+        while (needsMore() && progress) {
+            progress = false;
+            for (size_t f = 0; f < mesh_.faces.size(); ++f) {
+                if (!faceAlive_[f]) continue;
+                const Face& face = mesh_.faces[f];
+                pushEdge(face.a, face.b);
+                pushEdge(face.b, face.c);
+                pushEdge(face.c, face.a);
+            }
+            while (needsMore() && !queue_.empty()) {
+                const Candidate c = queue_.top();
+                queue_.pop();
+                if (!vertexAlive_[size_t(c.a)] || !vertexAlive_[size_t(c.b)]) continue;
+                if (stamp_[size_t(c.a)] != c.stampA || stamp_[size_t(c.b)] != c.stampB) continue;
+                progress = collapse(c) || progress;
+            }
+            queue_ = {};
         }
         compact();
     }
@@ -148,7 +158,7 @@ private:
         return false;
     }
 
-    void collapse(const Candidate& c) {
+    bool collapse(const Candidate& c) {
         const int a = c.a, b = c.b;
         // Link condition: exactly the two faces on the edge, and two common neighbours.
         int shared = 0;
@@ -157,13 +167,13 @@ private:
             const Face& face = mesh_.faces[size_t(f)];
             if (face.a == b || face.b == b || face.c == b) ++shared;
         }
-        if (shared != 2) return;
+        if (shared != 2) return false;
         const std::vector<int> na = neighbours(a), nb = neighbours(b);
         std::vector<int> common;
         std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
-        if (common.size() != 2) return;
-        if (na.size() <= 3 || nb.size() <= 3) return;  // would leave a tetrahedron or a spike
-        if (faceFlips(a, b, c.target) || faceFlips(b, a, c.target)) return;
+        if (common.size() != 2) return false;
+        if (na.size() <= 3 || nb.size() <= 3) return false;  // would leave a tetrahedron or a spike
+        if (faceFlips(a, b, c.target) || faceFlips(b, a, c.target)) return false;
 
         for (int f : adjacent_[size_t(b)]) {
             if (!faceAlive_[size_t(f)]) continue;
@@ -179,16 +189,15 @@ private:
             adjacent_[size_t(a)].push_back(f);
         }
         vertexAlive_[size_t(b)] = false;
+        --aliveVertices_;
         mesh_.positions[size_t(a)] = c.target;
         quadric_[size_t(a)].add(quadric_[size_t(b)]);
         ++stamp_[size_t(a)];
         std::vector<int>& adj = adjacent_[size_t(a)];
         adj.erase(std::remove_if(adj.begin(), adj.end(), [this](int f) { return !faceAlive_[size_t(f)]; }), adj.end());
-        for (int n : neighbours(a)) {
-            ++stamp_[size_t(n)];
-            // The neighbour's other edges changed their stamp too: push them again.
-            for (int m : neighbours(n)) pushEdge(n, m);
-        }
+        // Only the edges at the merged vertex change their cost; the others stay queued.
+        for (int n : neighbours(a)) pushEdge(a, n);
+        return true;
     }
 
     void compact() {
@@ -215,14 +224,14 @@ private:
     std::vector<std::vector<int>> adjacent_;
     std::vector<Quadric> quadric_;
     std::priority_queue<Candidate> queue_;
-    int aliveFaces_ = 0;
+    int aliveFaces_ = 0, aliveVertices_ = 0;
 };
 
 }  // namespace
 
-void simplify(Mesh& mesh, int targetFaces) {
+void simplify(Mesh& mesh, int maxFaces, int maxVertices) {
     Simplifier s(mesh);
-    s.run(targetFaces);
+    s.run(maxFaces, maxVertices);
 }
 
 }  // namespace pack::mesh

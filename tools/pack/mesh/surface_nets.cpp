@@ -1,4 +1,5 @@
 // Surface nets: one vertex per grid cell that the surface crosses, one quad per crossed grid edge.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -59,16 +60,32 @@ Vec3 fieldNormal(const Field& f, Vec3 p, double e) {
                            f({p.x, p.y, p.z + e}) - f({p.x, p.y, p.z - e})});
 }
 
-Mesh surfaceNets(const Field& field, Vec3 lo, Vec3 hi, double cell) {
+namespace {
+
+// Vertices and faces, without normals.
+Mesh rawSurfaceNets(const Field& field, Vec3 lo, Vec3 hi, double cell) {
     const int nx = int(std::ceil((hi.x - lo.x) / cell)), ny = int(std::ceil((hi.y - lo.y) / cell)),
               nz = int(std::ceil((hi.z - lo.z) / cell));
     const int px = nx + 1, py = ny + 1, pz = nz + 1;
     auto pointAt = [&](int i, int j, int k) { return Vec3{lo.x + i * cell, lo.y + j * cell, lo.z + k * cell}; };
     std::vector<double> value(size_t(px) * py * pz);
     auto at = [&](int i, int j, int k) -> double& { return value[(size_t(k) * py + j) * px + i]; };
-    for (int k = 0; k < pz; ++k)
-        for (int j = 0; j < py; ++j)
-            for (int i = 0; i < px; ++i) at(i, j, k) = field(pointAt(i, j, k));
+    // Blocks of 4 x 4 x 4 points far from the surface take the sign of their middle without being
+    // sampled: the fields change by about one unit per unit of distance, and a margin of twice the
+    // block's reach keeps every crossing inside fully sampled blocks.
+    constexpr int Block = 4;
+    const double reach = 2 * (Block * 0.87 + 1) * cell;
+    for (int bk = 0; bk < pz; bk += Block)
+        for (int bj = 0; bj < py; bj += Block)
+            for (int bi = 0; bi < px; bi += Block) {
+                const int ei = std::min(px, bi + Block), ej = std::min(py, bj + Block), ek = std::min(pz, bk + Block);
+                const Vec3 middle = pointAt(bi, bj, bk) + Vec3{double(ei - 1 - bi), double(ej - 1 - bj), double(ek - 1 - bk)} * (cell * 0.5);
+                const double m = field(middle);
+                const bool far = absd(m) > reach;
+                for (int k = bk; k < ek; ++k)
+                    for (int j = bj; j < ej; ++j)
+                        for (int i = bi; i < ei; ++i) at(i, j, k) = far ? m : field(pointAt(i, j, k));
+            }
 
     Mesh mesh;
     std::vector<int> cellVertex(size_t(nx) * ny * nz, -1);
@@ -135,22 +152,26 @@ Mesh surfaceNets(const Field& field, Vec3 lo, Vec3 hi, double cell) {
                 }
             }
 
-    // Pull the vertices onto the surface (Newton steps along the gradient, at most half a cell).
+    // Pull the vertices onto the surface (a Newton step along the gradient, at most half a cell).
     for (Vec3& p : mesh.positions) {
-        for (int it = 0; it < 3; ++it) {
-            const double d = field(p);
-            const Vec3 g = fieldNormal(field, p, cell * 0.25);
-            const double step = clampd(d, -cell * 0.5, cell * 0.5);
-            p -= g * step;
-        }
+        const double d = field(p);
+        const Vec3 g = fieldNormal(field, p, cell * 0.25);
+        p -= g * clampd(d, -cell * 0.5, cell * 0.5);
     }
+    return mesh;
+}
+
+}  // namespace
+
+Mesh surfaceNets(const Field& field, Vec3 lo, Vec3 hi, double cell) {
+    Mesh mesh = rawSurfaceNets(field, lo, hi, cell);
     for (size_t i = 0; i < mesh.positions.size(); ++i) mesh.normals[i] = fieldNormal(field, mesh.positions[i], cell * 0.5);
     return mesh;
 }
 
-Mesh sculpt(const Field& field, Vec3 lo, Vec3 hi, double cell, int targetFaces) {
-    Mesh mesh = surfaceNets(field, lo, hi, cell);
-    simplify(mesh, targetFaces);
+Mesh sculpt(const Field& field, Vec3 lo, Vec3 hi, double cell, int maxFaces, int maxVertices) {
+    Mesh mesh = rawSurfaceNets(field, lo, hi, cell);
+    simplify(mesh, maxFaces, maxVertices);
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
         Vec3& p = mesh.positions[i];
         const double d = field(p);
