@@ -76,14 +76,14 @@ Vec3 spring(double u, double v) {
 // turned onto y). Four grid columns per point: tip, flank, notch, flank.
 Vec3 star(double u, double v) {
     const int column = int(std::floor(u * Around + 0.5)) % 4;
-    const double outline = column == 0 ? 78 : (column == 2 ? 32 : 47);
+    const double outline = column == 0 ? 68 : (column == 2 ? 28 : 41);
     const double side = sinTurns(v / 2);
     const double edge = mind(1.0, 2.2 * side);
     const double ya = -14 * cosTurns(v / 2);
     // Turn the grid's axis z onto y and its u = 0 onto z (a cyclic change of axes, a rotation),
     // so the first tip points up.
     const Vec3 local{outline * edge * cosTurns(u), outline * edge * sinTurns(u), ya};
-    return Vec3{local.y, local.z, local.x} + Vec3{0, 0, 80};
+    return Vec3{local.y, local.z, local.x} + Vec3{0, 0, 72};
 }
 
 using ShapeFn = Vec3 (*)(double, double);
