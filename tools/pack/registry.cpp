@@ -13,6 +13,10 @@ std::map<std::pair<int, int>, ResourceMaker>& resourceMakers() {
     static std::map<std::pair<int, int>, ResourceMaker> makers;
     return makers;
 }
+std::map<std::pair<int, int>, const char*>& resourceNames() {
+    static std::map<std::pair<int, int>, const char*> names;
+    return names;
+}
 std::map<int, ResourceMaker>& moduleMakers() {
     static std::map<int, ResourceMaker> makers;
     return makers;
@@ -27,6 +31,7 @@ ResourceRegistration::ResourceRegistration(PackId pack, int index, const char* n
                      static_cast<int>(pack), index, name);
         std::abort();
     }
+    resourceNames()[{static_cast<int>(pack), index}] = name;
 }
 
 ModuleRegistration::ModuleRegistration(PackId pack, ResourceMaker make) {
@@ -44,6 +49,11 @@ ResourceMaker findResourceMaker(PackId pack, int index) {
 ResourceMaker findModuleMaker(PackId pack) {
     auto it = moduleMakers().find(static_cast<int>(pack));
     return it == moduleMakers().end() ? nullptr : it->second;
+}
+
+const char* findResourceName(PackId pack, int index) {
+    auto it = resourceNames().find({static_cast<int>(pack), index});
+    return it == resourceNames().end() ? nullptr : it->second;
 }
 
 }  // namespace pack

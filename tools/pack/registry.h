@@ -26,6 +26,9 @@ struct ModuleRegistration {
 ResourceMaker findResourceMaker(PackId pack, int index);
 // The music module maker of a pack, or nullptr.
 ResourceMaker findModuleMaker(PackId pack);
+// The name a generator registered for a slot (nullptr when none is registered), so the assembler
+// can check it against the size table.
+const char* findResourceName(PackId pack, int index);
 
 }  // namespace pack
 

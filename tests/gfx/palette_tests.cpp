@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "platform/display.h"
+#include "show/fatal.h"
+#include "tests/support/test_program.h"
+
+namespace {
+
+using testing_support::TestProgram;
+
+std::array<uint8_t, 768> testPalette() {
+    std::array<uint8_t, 768> p{};
+    for (int i = 0; i < 768; ++i) p[size_t(i)] = uint8_t((i * 37) & 255);
+    p[0] = 255;
+    p[1] = 3;
+    p[2] = 100;
+    return p;
+}
+
+TEST(Palette, ComponentsBecomeSixBitsOnWrite) {
+    TestProgram t;
+    const auto p = testPalette();
+    gfx::setPalette(p.data());
+    const auto& c = t.machine().video().colours();
+    EXPECT_EQ(c[0].r, 63);  // 255 >> 2
+    EXPECT_EQ(c[0].g, 0);   // 3 >> 2
+    EXPECT_EQ(c[0].b, 25);
+    gfx::setPaletteBlack();
+    EXPECT_EQ(t.machine().video().colours()[0].r, 0);
+}
+
+TEST(Palette, LevelsBetweenBlackAndThePalette) {
+    TestProgram t;
+    const auto p = testPalette();
+    auto colours = [&] { return t.machine().video().colours(); };
+    gfx::setPalette(p.data());
+    const auto full = colours();
+    gfx::setPaletteLevel(p.data(), 10, 10);
+    EXPECT_EQ(colours(), full);
+    gfx::setPaletteLevel(p.data(), 11, 10);
+    EXPECT_EQ(colours(), full);
+    gfx::setPaletteBlack();
+    const auto black = colours();
+    gfx::setPaletteLevel(p.data(), 0, 10);
+    EXPECT_EQ(colours(), black);
+    gfx::setPaletteLevel(p.data(), -5, 10);
+    EXPECT_EQ(colours(), black);
+    gfx::setPaletteLevel(p.data(), 5, 10);
+    EXPECT_EQ(colours()[0].r, (255 * 5 / 10) >> 2);
+}
+
+struct FadeCase {
+    const char* what;
+    resources::ProgramId program;
+    void (*fade)(const uint8_t*, int16_t);
+    int16_t steps;
+    int writes;
+};
+
+TEST(Palette, EachFadeWritesOncePerStep) {
+    const FadeCase cases[] = {
+        {"fade in 1", resources::ProgramId::PartOne, gfx::fadeIn, 1, 2},
+        {"fade in 30", resources::ProgramId::PartOne, gfx::fadeIn, 30, 31},
+        {"fade out 15", resources::ProgramId::PartOne, gfx::fadeOut, 15, 16},
+        {"to white 1", resources::ProgramId::PartOne, gfx::fadeToWhite, 1, 2},
+        {"from white 10, part one", resources::ProgramId::PartOne, gfx::fadeFromWhite, 10, 10},
+        {"from white 10, part two", resources::ProgramId::PartTwo, gfx::fadeFromWhite, 10, 11},
+    };
+    for (const FadeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgram t(c.program);
+        const auto p = testPalette();
+        const uint64_t before = t.machine().video().colourWrites();
+        const uint64_t refreshBefore = t.machine().clock().refreshNumber();
+        c.fade(p.data(), c.steps);
+        EXPECT_EQ(t.machine().video().colourWrites() - before, uint64_t(c.writes));
+        // Every write waited for a retrace of its own.
+        EXPECT_EQ(t.machine().clock().refreshNumber() - refreshBefore, uint64_t(c.writes));
+    }
+}
+
+TEST(Palette, FadesEndWhereTheyShould) {
+    const auto p = testPalette();
+    auto last = [&](resources::ProgramId id, void (*fade)(const uint8_t*, int16_t), int16_t n) {
+        TestProgram t(id);
+        fade(p.data(), n);
+        return t.machine().video().colours();
+    };
+    const auto white = last(resources::ProgramId::PartOne, gfx::fadeToWhite, 4);
+    EXPECT_EQ(white[17], (platform::Rgb666{63, 63, 63}));
+    const auto black = last(resources::ProgramId::PartOne, gfx::fadeOut, 4);
+    EXPECT_EQ(black[17], (platform::Rgb666{0, 0, 0}));
+    // Part one's fade from white stops one step short: (9c + 255) / 10 >> 2.
+    const auto partOne = last(resources::ProgramId::PartOne, gfx::fadeFromWhite, 10);
+    EXPECT_EQ(partOne[0].g, ((9 * 3 + 255) / 10) >> 2);
+    const auto partTwo = last(resources::ProgramId::PartTwo, gfx::fadeFromWhite, 10);
+    EXPECT_EQ(partTwo[0].g, 3 >> 2);
+}
+
+TEST(Palette, ScreenFadeStartsFromWhatIsShown) {
+    TestProgram t;
+    platform::ColourTable shown{};
+    shown[3] = {40, 20, 63};
+    t.machine().video().writeColours(shown);
+    const uint64_t before = t.machine().video().colourWrites();
+    gfx::fadeScreenOut(30);
+    EXPECT_EQ(t.machine().video().colourWrites() - before, 31u);
+    EXPECT_EQ(t.machine().video().colours()[3], (platform::Rgb666{0, 0, 0}));
+}
+
+TEST(ShadeTable, LoadsOnceAndFreesOnce) {
+    const std::string dir = testing_support::makeTempDirectory();
+    std::vector<uint8_t> table(32768);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = uint8_t(i * 7);
+    testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {{23, table}});
+    TestProgram t(resources::ProgramId::PartOne, dir);
+    gfx::loadShadeTable("textu2.pal", 23);
+    EXPECT_EQ(t.vars().ShadeTable[5 * 256 + 9], uint8_t((5 * 256 + 9) * 7));
+    EXPECT_THROW(gfx::loadShadeTable("textu2.pal", 23), show::ProgramExit);
+    EXPECT_EQ(t.console().output(), "Internal error\n");
+}
+
+TEST(ShadeTable, FreeWithoutATableIsAnInternalError) {
+    TestProgram t;
+    EXPECT_THROW(gfx::freeShadeTable(), show::ProgramExit);
+    EXPECT_EQ(t.console().output(), "Internal error\n");
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Part one's pictures and tables: exact sizes, well-formed pictures of the right dimensions, and
+// the properties the scenes rely on (black strip edges, lens-map conventions, melt rows, ramps,
+// tiling, shade rows).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "resources/size_tables.h"
+#include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/part1/pictures.h"
+#include "tools/pack/registry.h"
+
+namespace {
+
+using pack::Bytes;
+using pack::art::Image;
+
+Bytes make(int index) {
+    const pack::ResourceMaker maker = pack::findResourceMaker(pack::PackId::PartOne, index);
+    if (!maker) {
+        ADD_FAILURE() << "no maker for part one resource " << index;
+        return {};
+    }
+    return maker();
+}
+
+Image picture(int index) { return pack::art::decodeFgd(make(index)); }
+
+int luminance(const Image& image, int index) {
+    return 2 * image.palette[size_t(index) * 3] + 4 * image.palette[size_t(index) * 3 + 1] + image.palette[size_t(index) * 3 + 2];
+}
+
+// Brightness never falls along each ramp [first, first + count).
+void expectRampsRise(const Image& image, int first, int count, int ramps, const std::string& what) {
+    for (int r = 0; r < ramps; ++r)
+        for (int i = first + r * count + 1; i < first + (r + 1) * count; ++i)
+            EXPECT_GE(luminance(image, i), luminance(image, i - 1)) << what << " ramp " << r << " at index " << i;
+}
+
+TEST(Art1Resources, EveryPictureHasItsSizeAndDimensionsAndEndsAfterItsLastRun) {
+    struct Case {
+        int index;
+        int width, height;
+    };
+    const Case cases[] = {{1, 256, 256},  {3, 1024, 50}, {4, 1024, 50}, {5, 1024, 50},  {6, 1024, 50},
+                          {7, 256, 256},  {8, 320, 200}, {9, 320, 200}, {12, 320, 200}, {18, 64, 54},
+                          {19, 64, 54},   {20, 64, 54},  {21, 320, 200}, {22, 256, 256}, {28, 320, 200}};
+    const auto table = resources::sizeTable(resources::ProgramId::PartOne);
+    for (const Case& c : cases) {
+        const Bytes bytes = make(c.index);
+        EXPECT_EQ(bytes.size(), size_t(table[size_t(c.index)].size)) << table[size_t(c.index)].name;
+        const std::optional<std::string> problem = pack::art::checkFgd(bytes, c.width, c.height);
+        EXPECT_FALSE(problem.has_value()) << table[size_t(c.index)].name << ": " << problem.value_or("");
+    }
+    EXPECT_EQ(make(23).size(), 32768u);
+}
+
+TEST(Art1Resources, CloudTextureIsBlankUnderASkyRampFromDeepBlueToWhite) {
+    const Image clouds = picture(1);
+    EXPECT_TRUE(std::all_of(clouds.pixels.begin(), clouds.pixels.end(), [](uint8_t p) { return p == 0; }));
+    expectRampsRise(clouds, 2, 249, 1, "sky");
+    EXPECT_GT(clouds.palette[2 * 3 + 2], 2 * clouds.palette[2 * 3]) << "the low end is blue";
+    EXPECT_EQ(luminance(clouds, 250), 7 * 255) << "the high end is white";
+}
+
+TEST(Art1Resources, OpeningStripsShareOnePaletteAndHaveBlackOuterColumns) {
+    const Image first = picture(3);
+    for (int index = 3; index <= 6; ++index) {
+        const Image strip = picture(index);
+        EXPECT_EQ(strip.palette, first.palette) << "strip " << index - 2;
+        for (int y = 0; y < 50; ++y)
+            for (int x : {0, 11, 23, 1000, 1012, 1023}) ASSERT_EQ(strip.at(x, y), 0) << "strip " << index - 2 << " at " << x << "," << y;
+        // The picture itself starts right after the black margin.
+        int drawn = 0;
+        for (int y = 0; y < 50; ++y) drawn += strip.at(24, y) != 0;
+        EXPECT_GT(drawn, 40) << "strip " << index - 2;
+    }
+    // The four strips are one picture: no seam between strip 2's last row and strip 3's first.
+    const Image upper = picture(4), lower = picture(5);
+    int jumps = 0;
+    for (int x = 24; x < 1000; ++x) jumps += std::abs(luminance(upper, upper.at(x, 49)) - luminance(lower, lower.at(x, 0))) > 400;
+    EXPECT_LT(jumps, 40);
+}
+
+TEST(Art1Resources, LensMapsKeepTheirByteConventions) {
+    const Image vertical = picture(18), horizontal = picture(19), brightness = picture(20);
+    int inside = 0;
+    for (int i = 0; i < 54; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const double dx = j - 31.5, dy = i - 26.5;
+            const bool inBall = dx * dx + dy * dy < 24.0 * 24.0, outBall = dx * dx + dy * dy > 28.0 * 28.0;
+            const uint8_t h = horizontal.at(j, i);
+            // The scene turns every byte into (b >> 1) + C0h: 3Fh (from FEh/FFh) marks outside.
+            const uint8_t rewritten = static_cast<uint8_t>((h >> 1) + 0xC0);
+            if (outBall) {
+                EXPECT_EQ(h, 0xFE) << j << "," << i;
+            }
+            if (inBall) {
+                ++inside;
+                EXPECT_NE(rewritten, 0x3F) << j << "," << i;
+                EXPECT_EQ(h % 2, 0);
+                EXPECT_EQ(vertical.at(j, i) % 2, 0);
+                // Offsets stay small enough to sample near the ball: columns and rows within 64.
+                const int column = static_cast<int8_t>(rewritten), row = static_cast<int8_t>((vertical.at(j, i) >> 1) + 0xC0);
+                EXPECT_LE(std::abs(j + column - 32), 64);
+                EXPECT_LE(std::abs(row), 40);
+                EXPECT_LE(brightness.at(j, i) >> 1, 20) << "a soft highlight only";
+            }
+            if (h == 0xFE || h == 0xFF) {
+                EXPECT_FALSE(inBall);
+            }
+        }
+    EXPECT_GT(inside, 1500);
+    // The glass turns the picture upside down: the top of the ball samples below its middle.
+    EXPECT_GT(static_cast<int8_t>((vertical.at(32, 5) >> 1) + 0xC0), 0);
+    EXPECT_LT(static_cast<int8_t>((vertical.at(32, 48) >> 1) + 0xC0), 0);
+}
+
+TEST(Art1Resources, MarbleAndMeltShareTheFourRampPaletteAndMeltOnlyInsideRows) {
+    const Image marble = picture(8), melt = picture(9);
+    EXPECT_EQ(marble.palette, melt.palette);
+    expectRampsRise(marble, 0, 64, 4, "marble palette");
+    EXPECT_TRUE(std::all_of(marble.pixels.begin(), marble.pixels.end(), [](uint8_t p) { return p < 64; })) << "grey ramp only";
+    int melting = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t v = melt.at(x, y);
+            const bool melts = v != 0 && v != 63;
+            if (y == 0 || y == 199) {
+                ASSERT_FALSE(melts) << "row " << y << " column " << x;
+            }
+            // Melting pixels are averaged as indices, so they stay on the grey ramp.
+            if (melts) {
+                EXPECT_LT(v, 64);
+            }
+            melting += melts;
+        }
+    EXPECT_GT(melting, 20000);
+}
+
+TEST(Art1Resources, PalettesAreRampsWhereTheScenesShadeThem) {
+    const Image title = picture(12);
+    expectRampsRise(title, 0, 128, 2, "title");
+    // Headroom: lenses add up to 20 steps and the wipe darkens in steps of 4 inside each ramp.
+    for (uint8_t p : title.pixels) ASSERT_TRUE((p >= 4 && p <= 107) || (p >= 184 && p <= 235)) << int(p);
+    expectRampsRise(picture(21), 0, 64, 4, "helicopter landscape");
+    expectRampsRise(picture(22), 0, 64, 3, "tunnel texture");
+}
+
+// Average brightness step between neighbouring columns x and x + 1 (wrapping at 256).
+double columnStep(const Image& image, int x) {
+    long sum = 0;
+    for (int y = 0; y < image.height; ++y)
+        sum += std::abs(luminance(image, image.at(x, y)) - luminance(image, image.at((x + 1) % image.width, y)));
+    return static_cast<double>(sum) / image.height;
+}
+double rowStep(const Image& image, int y) {
+    long sum = 0;
+    for (int x = 0; x < image.width; ++x)
+        sum += std::abs(luminance(image, image.at(x, y)) - luminance(image, image.at(x, (y + 1) % image.height)));
+    return static_cast<double>(sum) / image.width;
+}
+
+TEST(Art1Resources, WrappedTexturesTileWithoutASeam) {
+    for (int index : {7, 22}) {
+        const Image texture = picture(index);
+        // A texture that does not tile shows its seam as the largest step of all.
+        double largestColumn = 0, largestRow = 0;
+        for (int k = 0; k < 255; ++k) {
+            largestColumn = std::max(largestColumn, columnStep(texture, k));
+            largestRow = std::max(largestRow, rowStep(texture, k));
+        }
+        EXPECT_LE(columnStep(texture, 255), largestColumn) << "resource " << index;
+        EXPECT_LE(rowStep(texture, 255), largestRow) << "resource " << index;
+    }
+}
+
+TEST(Art1Resources, TunnelTextureAvoidsTwoByteValuesAndItsShadeTableDarkensToBlack) {
+    const Image texture = picture(22);
+    const long high = std::count_if(texture.pixels.begin(), texture.pixels.end(), [](uint8_t p) { return p >= 0xC0; });
+    EXPECT_LT(high, 200);
+    const Bytes shade = make(23);
+    for (int c = 0; c < 256; ++c) {
+        EXPECT_EQ(shade[size_t(c)], 0) << "row 0";
+        EXPECT_EQ(shade[127 * 256 + size_t(c)], shade[127 * 256]) << "row 127 is one colour";
+        // Row 64 shows the colour itself as near as the palette has it.
+        EXPECT_LE(std::abs(luminance(texture, shade[64 * 256 + size_t(c)]) - luminance(texture, c)), 7 * 6) << c;
+    }
+    EXPECT_EQ(luminance(texture, shade[127 * 256]), 7 * 255);
+    // The scene draws its far joints with rows 0..64: they must brighten steadily with the row.
+    for (int c : {10, 40, 63, 90, 127, 150, 180}) {
+        for (int s = 8; s <= 64; s += 8)
+            EXPECT_GE(luminance(texture, shade[size_t(s) * 256 + size_t(c)]) + 8,
+                      luminance(texture, shade[size_t(s - 8) * 256 + size_t(c)])) << "colour " << c << " row " << s;
+    }
+}
+
+TEST(Art1Emblem, DrawsWithinItsRadiusAndWrapsForTiles) {
+    Image tile(256, 256);
+    pack::art::part1::applyNorvaEmblemPalette(tile);
+    std::fill(tile.pixels.begin(), tile.pixels.end(), uint8_t{7});
+    pack::art::part1::drawNorvaEmblem(tile, 0, 0, 60, true);
+    // Centred on the corner, the emblem shows in all four corners of the tile.
+    for (auto [x, y] : {std::pair{2, 2}, {253, 2}, {2, 253}, {253, 253}}) EXPECT_NE(tile.at(x, y), 7) << x << "," << y;
+    // Nothing beyond the radius.
+    EXPECT_EQ(tile.at(128, 128), 7);
+    EXPECT_EQ(tile.at(64, 0), 7);
+    // The closing picture uses the emblem's palette.
+    Image reference(1, 1);
+    pack::art::part1::applyNorvaEmblemPalette(reference);
+    EXPECT_EQ(picture(28).palette, reference.palette);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Every resource part two's art makes: its exact size-table length, a picture that decodes to
+// exactly its dimensions and ends after its last run, and what each scene relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "resources/size_tables.h"
+#include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/part2/face_art.h"
+#include "tools/pack/registry.h"
+
+namespace {
+
+using pack::Bytes;
+using pack::art::Image;
+
+Bytes make(int index) {
+    const auto maker = pack::findResourceMaker(pack::PackId::PartTwo, index);
+    return maker ? maker() : Bytes{};
+}
+
+Image picture(int index) { return pack::art::decodeFgd(make(index)); }
+
+int32_t slotSize(int index) {
+    return resources::sizeTable(resources::ProgramId::PartTwo)[size_t(index)].size;
+}
+
+struct PictureSlot {
+    int index;
+    uint16_t width, height;
+};
+constexpr PictureSlot Pictures[] = {
+    {2, 256, 256},  {3, 256, 256},  {4, 320, 200},  {6, 256, 256},  {7, 256, 256},  {9, 96, 110},
+    {10, 256, 256}, {11, 92, 117},  {12, 102, 116}, {13, 120, 125}, {14, 256, 256}, {16, 320, 200},
+    {17, 320, 200}, {19, 320, 200}, {21, 320, 200}, {22, 320, 200}, {23, 320, 200}, {25, 320, 200},
+    {26, 256, 256}, {28, 256, 256}, {29, 256, 256},
+};
+
+TEST(Art2Resources, PicturesFillTheirSlotsExactly) {
+    for (const PictureSlot& p : Pictures) {
+        SCOPED_TRACE(p.index);
+        const Bytes bytes = make(p.index);
+        ASSERT_EQ(bytes.size(), size_t(slotSize(p.index)));
+        EXPECT_EQ(pack::art::checkFgd(bytes, p.width, p.height), std::nullopt);
+        EXPECT_EQ(make(p.index), bytes) << "the same bytes on every call";
+    }
+}
+
+TEST(Art2Resources, DataTablesFillTheirSlots) {
+    for (const int index : {18, 20, 27}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(make(index).size(), size_t(slotSize(index)));
+    }
+}
+
+int brightness(const Image& image, int index) {
+    return image.palette[size_t(index) * 3] * 2 + image.palette[size_t(index) * 3 + 1] * 4 +
+           image.palette[size_t(index) * 3 + 2] * 3;
+}
+
+std::set<uint8_t> coloursUsed(const Image& image) { return {image.pixels.begin(), image.pixels.end()}; }
+
+TEST(Art2Resources, WomanPicturesShareTheBlackToWhiteRamp) {
+    const Image oobw = picture(2);
+    EXPECT_EQ(coloursUsed(oobw), (std::set<uint8_t>{0, 255}));
+    EXPECT_EQ(brightness(oobw, 0), 0);
+    EXPECT_EQ(brightness(oobw, 255), 9 * 255);
+    for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(oobw, i), brightness(oobw, i - 1)) << i;
+    EXPECT_GT(int(oobw.palette[40 * 3 + 2]), int(oobw.palette[40 * 3])) << "dark blue on the way up";
+    EXPECT_EQ(picture(3).palette, oobw.palette);
+    EXPECT_EQ(picture(4).palette, oobw.palette);
+    EXPECT_GT(coloursUsed(picture(3)).size(), 200u) << "a smooth highlight in 256 shades";
+}
+
+TEST(Art2Resources, PicturesDrawnInAnotherPicturesPalette) {
+    struct Case { int index, paletteOf; };
+    for (const Case c : {Case{7, 6}, Case{9, 10}, Case{11, 10}, Case{12, 10}, Case{13, 10}, Case{21, 17},
+                         Case{22, 17}, Case{23, 17}}) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(picture(c.index).palette, picture(c.paletteOf).palette);
+    }
+}
+
+TEST(Art2Resources, RoadTexelsAndShadeTableStayInThePlanetPalette) {
+    const Image road = picture(26);
+    EXPECT_LT(*coloursUsed(road).rbegin(), 128);
+    const Image froad = picture(16);
+    const Bytes shades = make(27);
+    for (int c = 0; c < 256; ++c) {
+        EXPECT_EQ(shades[size_t(c)], 0) << "row 0 is black";
+        EXPECT_EQ(shades[127 * 256 + size_t(c)], shades[127 * 256]) << "row 127 is one colour";
+    }
+    EXPECT_EQ(brightness(froad, shades[127 * 256]), 9 * 255);
+    // Row 64 keeps the road's colours; lower rows darken them.
+    for (const uint8_t texel : coloursUsed(road)) {
+        SCOPED_TRACE(int(texel));
+        EXPECT_EQ(shades[64 * 256 + texel], texel);
+        EXPECT_LE(brightness(froad, shades[32 * 256 + texel]), brightness(froad, texel));
+    }
+}
+
+TEST(Art2Resources, SeaHeightsAndPalette) {
+    const Bytes heights = make(18);
+    ASSERT_EQ(heights.size(), 65536u);
+    EXPECT_GE(*std::min_element(heights.begin(), heights.end()), 2);
+    EXPECT_LE(*std::max_element(heights.begin(), heights.end()), 250);
+    const Image voxel = picture(19);
+    EXPECT_EQ(coloursUsed(voxel).size(), 1u);
+    EXPECT_EQ(brightness(voxel, 0), 0);
+    EXPECT_EQ(brightness(voxel, 255), 9 * 255);
+    for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(voxel, i), brightness(voxel, i - 1)) << i;
+}
+
+// A seam is no rougher than the worst boundary between two neighbouring columns (or rows) inside.
+struct Sampler {
+    const uint8_t* values;
+    const uint8_t* palette;  // nullptr: compare the values themselves
+    int distance(int a, int b) const {
+        if (!palette) return std::abs(int(values[a]) - int(values[b]));
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d += std::abs(int(palette[values[a] * 3 + k]) - int(palette[values[b] * 3 + k]));
+        return d;
+    }
+};
+// Sum over the line of distances between column c and column c+1 (wrapping), or rows.
+int64_t boundary(const Sampler& s, int c, bool columns) {
+    int64_t sum = 0;
+    for (int k = 0; k < 256; ++k) {
+        const int a = columns ? k * 256 + c : c * 256 + k;
+        const int b = columns ? k * 256 + (c + 1) % 256 : ((c + 1) % 256) * 256 + k;
+        sum += s.distance(a, b);
+    }
+    return sum;
+}
+void expectSeamless(const Sampler& s, bool columns) {
+    int64_t worst = 0;
+    for (int c = 0; c < 255; ++c) worst = std::max(worst, boundary(s, c, columns));
+    EXPECT_LE(boundary(s, 255, columns), worst) << (columns ? "left-right seam" : "top-bottom seam");
+}
+
+TEST(Art2Resources, WrappedTexturesTile) {
+    for (const int index : {26, 28, 29}) {
+        SCOPED_TRACE(index);
+        const Image t = picture(index);
+        expectSeamless({t.pixels.data(), t.palette.data()}, true);
+        expectSeamless({t.pixels.data(), t.palette.data()}, false);
+    }
+    // Reflection maps wrap sideways only (their rows run from straight up to straight down).
+    for (const int index : {2, 3, 6, 7, 10, 14}) {
+        SCOPED_TRACE(index);
+        const Image t = picture(index);
+        expectSeamless({t.pixels.data(), t.palette.data()}, true);
+    }
+    const Bytes heights = make(18);
+    expectSeamless({heights.data(), nullptr}, true);
+    expectSeamless({heights.data(), nullptr}, false);
+}
+
+TEST(Art2Resources, FaceAndCreditsStandOnTheBackdropColour) {
+    const Image face = picture(17);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 214; x < 320; ++x) ASSERT_EQ(face.at(x, y), 254) << x << "," << y;
+    EXPECT_EQ(face.at(0, 0), 254);
+    for (const int index : {21, 22, 23}) {
+        SCOPED_TRACE(index);
+        const Image credit = picture(index);
+        size_t text = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (x >= 100) ASSERT_EQ(credit.at(x, y), 254) << x << "," << y;
+                else text += credit.at(x, y) != 254;
+            }
+        EXPECT_GT(text, 400u) << "some lettering in the columns that show";
+        EXPECT_LT(text, 100u * 200u / 3) << "on the backdrop";
+    }
+}
+
+TEST(Art2Resources, WarpFramesAreSmallDistortionsOfTheLattice) {
+    using namespace pack::art::part2;
+    const Bytes bytes = make(20);
+    ASSERT_EQ(bytes.size(), 7600u);
+    const WarpGrid lattice = warpLattice();
+    EXPECT_EQ(lattice[9][9].x, 319);
+    EXPECT_EQ(lattice[9][9].y, 199);
+    std::set<Bytes> distinct;
+    for (int f = 0; f < WarpFrameCount; ++f) {
+        SCOPED_TRACE(f);
+        const Bytes frame(bytes.begin() + f * 400, bytes.begin() + (f + 1) * 400);
+        distinct.insert(frame);
+        auto at = [&](int j, int i, int field) {  // field 0 = y, 1 = x
+            const size_t o = size_t((j * 10 + i) * 4 + field * 2);
+            return int16_t(frame[o] | frame[o + 1] << 8);
+        };
+        int moved = 0;
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 10; ++i) {
+                const int dy = at(j, i, 0) - lattice[size_t(j)][size_t(i)].y;
+                const int dx = at(j, i, 1) - lattice[size_t(j)][size_t(i)].x;
+                EXPECT_LE(std::abs(dy), 6) << i << "," << j;
+                EXPECT_LE(std::abs(dx), 6) << i << "," << j;
+                if ((i == 0 || j == 0 || j == 9) && i != 9) {
+                    EXPECT_TRUE(dx == 0 && dy == 0) << "edge " << i << "," << j;
+                }
+                moved += dx != 0 || dy != 0;
+            }
+        EXPECT_GT(moved, 20);
+        for (int j = 0; j < 10; ++j) EXPECT_NEAR(at(j, 9, 1), 315, 1);
+        // The drawn cells (columns 0..6) never fold over.
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 7; ++i) EXPECT_LT(at(j, i, 1), at(j, i + 1, 1)) << i << "," << j;
+        for (int j = 0; j < 9; ++j)
+            for (int i = 0; i < 8; ++i) EXPECT_LT(at(j, i, 0), at(j + 1, i, 0)) << i << "," << j;
+    }
+    EXPECT_EQ(distinct.size(), size_t(WarpFrameCount));
+}
+
+}  // namespace

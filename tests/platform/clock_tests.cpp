@@ -1,0 +1,110 @@
+#include "platform/clock.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace {
+
+using platform::Clock;
+using platform::TimeMode;
+using platform::TimerInputHz;
+
+// Ticks delivered in one virtual second at each divisor the show programs.
+TEST(Clock, VirtualTicksFollowTheDivisor) {
+    struct Case { uint32_t divisor; uint32_t ticksPerSecond; };
+    const Case cases[] = {{19886, 60}, {39772, 30}, {59659, 20}, {65536, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        Clock clock(TimeMode::Virtual);
+        std::atomic<uint32_t> ticks{0};
+        clock.setTickHandler([&] { ++ticks; });
+        clock.programTimer(c.divisor);
+        while (clock.now() < TimerInputHz) clock.waitForNextEvent();
+        EXPECT_EQ(ticks.load(), c.ticksPerSecond);
+    }
+}
+
+TEST(Clock, VirtualTimeIsTheSameInEveryRun) {
+    auto trace = [] {
+        Clock clock(TimeMode::Virtual);
+        std::vector<uint64_t> events;
+        clock.setTickHandler([&] { events.push_back(clock.now()); });
+        clock.programTimer(19886);
+        while (clock.now() < TimerInputHz / 2) {
+            clock.waitForNextEvent();
+            if (clock.inRetrace()) events.push_back(clock.now() | (uint64_t(1) << 63));
+        }
+        return events;
+    };
+    const auto a = trace();
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, trace());
+}
+
+TEST(Clock, RetraceStartsAtEveryRefresh) {
+    Clock clock(TimeMode::Virtual);
+    int starts = 0;
+    bool was = clock.inRetrace();
+    while (clock.now() < TimerInputHz) {
+        clock.waitForNextEvent();
+        const bool is = clock.inRetrace();
+        if (is && !was) ++starts;
+        was = is;
+    }
+    EXPECT_EQ(starts, 70);  // 70.086 refreshes a second
+}
+
+TEST(Clock, ReprogrammingRestartsTheCount) {
+    Clock clock(TimeMode::Virtual);
+    std::atomic<uint32_t> ticks{0};
+    clock.setTickHandler([&] { ++ticks; });
+    clock.programTimer(19886);
+    while (clock.now() < 19886 * 10 + 100) clock.waitForNextEvent();
+    EXPECT_EQ(ticks.load(), 10u);
+    clock.programTimer(39772);  // half the rate from here
+    const uint64_t from = clock.now();
+    while (clock.now() < from + 39772 * 3 + 10) clock.waitForNextEvent();
+    EXPECT_EQ(ticks.load(), 13u);
+}
+
+TEST(Clock, RealTimeTicksKeepToTheWallClock) {
+    Clock clock(TimeMode::Real);
+    std::atomic<uint32_t> ticks{0};
+    clock.setTickHandler([&] { ticks.fetch_add(1); });
+    const auto start = std::chrono::steady_clock::now();
+    clock.programTimer(19886);
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) clock.waitForNextEvent();
+    // Whole ticks due since the timer was programmed, by the wall clock.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double due = std::floor(seconds * TimerInputHz / 19886.0);
+    EXPECT_NEAR(double(ticks.load()), due, 1.0);
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(Clock, IdleWaitingInRealTimeUsesLittleCpu) {
+    platform::MachineOptions options;
+    options.window = false;
+    platform::Machine machine(options);
+    machine.clock().programTimer(19886);
+    const double cpuBefore = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) machine.idle();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT((cpuSeconds() - cpuBefore) / wall, 0.05);
+}
+
+}  // namespace

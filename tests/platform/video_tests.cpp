@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/png_writer.h"
+#include "platform/video.h"
+
+namespace {
+
+TEST(Video, EverySixBitLevelScalesToEightBits) {
+    for (int v = 0; v < 64; ++v) {
+        const int expected = (v * 255 + 31) / 63;
+        EXPECT_EQ(platform::dacTo8Bit(uint8_t(v)), expected) << v;
+    }
+    EXPECT_EQ(platform::dacTo8Bit(63), 255);
+    EXPECT_EQ(platform::dacTo8Bit(0), 0);
+}
+
+TEST(Video, TheColourTableKeepsSixBitsAndReadsBackWhatWasWritten) {
+    platform::Video video;
+    platform::ColourTable t{};
+    t[7] = {63, 32, 1};
+    t[8] = {64 + 5, 255, 128};  // the DAC keeps the low six bits
+    video.writeColours(t);
+    EXPECT_EQ(video.colours()[7], (platform::Rgb666{63, 32, 1}));
+    EXPECT_EQ(video.colours()[8], (platform::Rgb666{5, 63, 0}));
+}
+
+TEST(Video, MaxScanLineThreeShowsOnlyTheFirstHundredRowsTwiceAsTall) {
+    platform::Video video;
+    video.setMode(platform::VideoMode::Graphics13h);
+    platform::ColourTable t{};
+    t[1] = {63, 0, 0};
+    t[2] = {0, 0, 63};
+    video.writeColours(t);
+    uint8_t* mem = video.memory();
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) mem[y * 320 + x] = y < 100 ? uint8_t(1 + (y & 1)) : 0;
+    }
+    auto pixel = [&](const std::vector<uint8_t>& rgb, int x, int y) {
+        return std::to_string(rgb[size_t(y * 320 + x) * 3]) + "," + std::to_string(rgb[size_t(y * 320 + x) * 3 + 2]);
+    };
+    auto full = platform::displayImage(video);
+    EXPECT_EQ(pixel(full, 0, 0), "255,0");
+    EXPECT_EQ(pixel(full, 0, 1), "0,255");
+    EXPECT_EQ(pixel(full, 0, 150), "0,0");
+    EXPECT_EQ(video.visibleRows(), 200);
+
+    video.setMaxScanLine(3);
+    EXPECT_EQ(video.visibleRows(), 100);
+    auto low = platform::displayImage(video);
+    // Display lines 0 and 1 both show row 0, lines 2 and 3 row 1; line 199 shows row 99.
+    EXPECT_EQ(pixel(low, 5, 0), "255,0");
+    EXPECT_EQ(pixel(low, 5, 1), "255,0");
+    EXPECT_EQ(pixel(low, 5, 2), "0,255");
+    EXPECT_EQ(pixel(low, 5, 3), "0,255");
+    EXPECT_EQ(pixel(low, 5, 199), "0,255");
+    video.setMaxScanLine(1);
+    EXPECT_EQ(pixel(platform::displayImage(video), 0, 150), "0,0");
+}
+
+TEST(Video, ModeSetClearsMemoryAndLoadsDefaultColours) {
+    platform::Video video;
+    video.memory()[1234] = 9;
+    video.setMode(platform::VideoMode::Graphics13h);
+    EXPECT_EQ(video.memory()[1234], 0);
+    EXPECT_EQ(video.colours()[15], (platform::Rgb666{63, 63, 63}));
+    EXPECT_EQ(video.maxScanLine(), 1);
+}
+
+TEST(Console, CodePage850BytesBecomeTheirCharacters) {
+    EXPECT_EQ(platform::cp850ToUtf8("Can\xEFt alloc memory"), "Can\xC2\xB4t alloc memory");
+    EXPECT_EQ(platform::cp850ToUtf8("\x82\xA4\xE1"), "\xC3\xA9\xC3\xB1\xC3\x9F");  // é ñ ß
+    EXPECT_EQ(platform::cp850ToUtf8("plain % text\n"), "plain % text\n");
+}
+
+TEST(Console, TheCursorFollowsWhatWasPrinted) {
+    platform::ScriptedConsole c;
+    c.clearScreen();
+    c.print("Kalmora Setup by Norva\n\n");
+    EXPECT_EQ(c.cursorColumn(), 0);
+    EXPECT_EQ(c.cursorRow(), 2);
+    c.print("P O R T ? ");
+    EXPECT_EQ(c.cursorColumn(), 10);
+    c.print(std::string(75, 'x'));  // wraps at column 80
+    EXPECT_EQ(c.cursorColumn(), 5);
+    EXPECT_EQ(c.cursorRow(), 3);
+    c.setCursor(3, 7);
+    EXPECT_EQ(c.cursorColumn(), 3);
+    EXPECT_EQ(c.cursorRow(), 7);
+    for (int i = 0; i < 40; ++i) c.print("\n");  // the screen scrolls; the cursor stays on it
+    EXPECT_EQ(c.cursorRow(), 24);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "show/fatal.h"
+#include "show/program.h"
+#include "show/timer.h"
+#include "tests/support/test_program.h"
+
+namespace {
+
+using testing_support::TestProgram;
+
+TEST(AllocBlock, AsksForWholeParagraphs) {
+    struct Case { int32_t bytes; uint16_t paragraphs; };
+    const Case cases[] = {{64000, 4000}, {65536, 4096}, {65535, 4096}, {1, 1}, {0, 0}, {16, 1}, {17, 2},
+                          {1048576, 0} /* 65536 paragraphs cut to 16 bits */};
+    for (const Case& c : cases) EXPECT_EQ(show::paragraphsFor(c.bytes), c.paragraphs) << c.bytes;
+}
+
+TEST(AllocBlock, EveryBlockHasRoomForAnySixteenBitOffset) {
+    TestProgram t;
+    uint8_t* small = show::allocBlock(1);
+    ASSERT_NE(small, nullptr);
+    small[65535] = 7;  // inside the block's room (the sanitizer build checks it)
+    show::freeBlock(small);
+}
+
+TEST(AllocBlock, TheCapMakesAnAllocationFail) {
+    TestProgram t;
+    t.machine().memory().setCapParagraphs(5000);
+    uint8_t* a = show::allocBlock(64000);  // 4000 paragraphs
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(show::allocBlock(64000), nullptr);
+    show::freeBlock(a);
+    EXPECT_NE(show::allocBlock(64000), nullptr);
+}
+
+struct FatalCase {
+    const char* what;
+    void (*provoke)();
+    const char* printed;
+};
+
+TEST(FatalError, EndsWithTheMessageANewlineAndCode255) {
+    const FatalCase cases[] = {
+        {"free of none", [] { show::freeBlock(nullptr); }, "Internal error\n"},
+        {"double free",
+         [] {
+             uint8_t* b = show::allocBlock(10);
+             show::freeBlock(b);
+             show::freeBlock(b);
+         },
+         "Internal error\n"},
+        {"message", [] { show::fatalError(show::MsgCantAllocMemory); }, "Can\xEFt alloc memory\n"},
+        {"message with its own newline", [] { show::fatalError("text\n"); }, "text\n\n"},
+    };
+    for (const FatalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgram t;
+        t.machine().setVideoMode(platform::VideoMode::Graphics13h);
+        show::startTimer(60);
+        try {
+            c.provoke();
+            ADD_FAILURE() << "returned";
+        } catch (const show::ProgramExit& e) {
+            EXPECT_EQ(e.exitCode, 255);
+        }
+        EXPECT_EQ(t.console().output(), c.printed);
+        EXPECT_EQ(t.machine().video().mode(), platform::VideoMode::Text);
+        EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);  // standard rate again
+    }
+}
+
+TEST(Timer, DivisorsOfTheRates) {
+    struct Case { uint16_t rate; uint16_t divisor; };
+    const Case cases[] = {{60, 19886}, {30, 39772}, {20, 59659}};
+    for (const Case& c : cases) EXPECT_EQ(show::timerDivisorFor(c.rate), c.divisor) << c.rate;
+    // 19886 is 4DAEh: the chip gets AEh, then 4Dh.
+    EXPECT_EQ(show::timerDivisorFor(60) & 0xFF, 0xAE);
+    EXPECT_EQ(show::timerDivisorFor(60) >> 8, 0x4D);
+}
+
+TEST(Timer, StartCountsTicksAndStopRestoresTheStandardRate) {
+    TestProgram t;
+    show::stopTimer();  // never started: touches nothing
+    EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);
+
+    show::startTimer(60);
+    EXPECT_EQ(t.machine().clock().timerDivisor(), 19886u);
+    while (t.vars().TickCounter.load() < 60) t.machine().idle();
+    EXPECT_NEAR(double(t.machine().showTimeMs()), 1000.0, 17.0);
+
+    show::stopTimer();
+    show::stopTimer();  // harmless a second time
+    const uint32_t frozen = t.vars().TickCounter.load();
+    const uint32_t start = t.machine().showTimeMs();
+    while (t.machine().showTimeMs() - start < 200) t.machine().idle();
+    EXPECT_EQ(t.vars().TickCounter.load(), frozen);
+
+    show::startTimer(30);  // a new rate starts the count from zero
+    EXPECT_EQ(t.vars().TickCounter.load(), 0u);
+    while (t.vars().TickCounter.load() < 30) t.machine().idle();
+    EXPECT_NEAR(double(t.machine().showTimeMs() - start), 1200.0, 40.0);
+}
+
+TEST(Timer, MillisecondWaitsTakeTheirTime) {
+    TestProgram t;
+    const uint32_t start = t.machine().showTimeMs();
+    show::waitMilliseconds(8000);
+    EXPECT_EQ(t.machine().showTimeMs() - start, 8000u);
+}
+
+TEST(Program, EveryProgramStartsFromFreshVariables) {
+    TestProgram t;
+    t.vars().currentColour = 0x1234;
+    t.vars().soundActive = 1;
+    t.vars().randomState = 99;
+    {
+        show::ProgramRun second(t.machine(), resources::ProgramId::PartTwo);
+        EXPECT_EQ(show::program().currentColour, 0);
+        EXPECT_EQ(show::program().soundActive, 0);
+        EXPECT_EQ(show::program().randomState, 1u);
+        EXPECT_TRUE(show::isPartTwo());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// aragga4.fgd: part one's closing picture, the group's emblem. It comes out of white, so it is
+// built around light: a sunburst of violet rays behind the emblem, a bright halo at the ring,
+// darkening towards the corners, and the fire-chrome "NORVA" below.
+#include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/part1/pictures.h"
+
+#include <cmath>
+
+namespace pack::art::part1 {
+
+std::optional<Image> renderClosingEmblem(int detail) {
+    if (detail > 3) return std::nullopt;
+    constexpr int Width = 320, Height = 200, CentreX = 160, CentreY = 84, Radius = 72;
+    Image image(Width, Height);
+    applyNorvaEmblemPalette(image);
+    const int rays = 24;
+    const int bands = 20 >> detail;  // vignette steps
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const double dx = x + 0.5 - CentreX, dy = y + 0.5 - CentreY;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double a = datan2(dy, dx);
+            const bool lit = (floorInt((a + Pi) / (2.0 * Pi) * rays) & 1) == 0;
+            // Brightness falls with the distance from the emblem, in flat bands.
+            const double fall = clampInt(roundInt((r - Radius) / 170.0 * bands), 0, bands);
+            int v = 40 - roundInt(fall * 36.0 / bands) + (lit ? 8 : 0);
+            if (r < Radius + 6 && r >= Radius) v = 58;  // halo
+            else if (r < Radius + 10 && r >= Radius) v = 50;
+            image.at(x, y) = static_cast<uint8_t>(EmblemBackground + clampInt(v, 1, 63));
+        }
+    drawNorvaEmblem(image, CentreX, CentreY, Radius);
+    drawNorvaWordmark(image, CentreX, 168, 4);
+    return image;
+}
+
+namespace {
+Bytes makeClosing() { return fitFgd(renderClosingEmblem, 49985, "aragga4.fgd"); }
+}  // namespace
+
+KALMORA_PACK_RESOURCE(pack::PackId::PartOne, 28, "aragga4.fgd", makeClosing);
+
+}  // namespace pack::art::part1

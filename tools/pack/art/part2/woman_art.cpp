@@ -1,0 +1,105 @@
+// The woman scene's pictures: the reflection textures of her surface (a dithered spot in two
+// colours, then the same spot as a smooth highlight) and the dotted background behind her, all in
+// one palette: a 256-step ramp from black through dark blue to white.
+#include <algorithm>
+#include <optional>
+
+#include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/registry.h"
+
+namespace pack::art::part2 {
+namespace {
+
+void womanPalette(Image& image) {
+    paletteGradient(image, 0, 255,
+                    {{0, 0, 0}, {4, 6, 34}, {10, 20, 78}, {26, 52, 140}, {70, 110, 200}, {150, 185, 240},
+                     {255, 255, 255}});
+}
+
+// The light's spot on the 256 x 256 reflection map: brightest a little above the middle (the
+// light comes from over the viewer's head), falling off with distance, centred across so that
+// the map's left and right edges meet without a seam. Returns the distance from the spot's centre
+// in 1/16 pixel, the spot slightly wider than tall.
+int32_t spotDistance(int x, int y) {
+    const int64_t dx = (int64_t(x) * 16 + 8 - 128 * 16) * 15 / 16;
+    const int64_t dy = int64_t(y) * 16 + 8 - 112 * 16;
+    return int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
+}
+
+std::optional<Image> paintOobw(int detail) {
+    if (detail > 80) return std::nullopt;
+    Image image(256, 256);
+    womanPalette(image);
+    const int32_t inner = detail * 8, outer = 116 * 16;  // full white inside, black outside
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int32_t d = spotDistance(x, y);
+            // Density 0..64 of white dots, falling off with the square of the distance.
+            const int32_t t = 65536 - smoothStep(inner, outer, d);
+            const int32_t density = int32_t(int64_t(t) * t / 65536 * 64 / 65536);
+            image.at(x, y) = bayer8(x, y) < density ? 255 : 0;
+        }
+    return image;
+}
+
+std::optional<Image> paintOo(int detail) {
+    if (detail > 6) return std::nullopt;
+    Image image(256, 256);
+    womanPalette(image);
+    const int quantum = 1 << detail;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int32_t d = spotDistance(x, y);
+            // A hot core, a broad soft glow, and a faint blue sheen out to the rim.
+            const int32_t core = 65536 - smoothStep(0, 70 * 16, d);
+            const int32_t glow = 65536 - smoothStep(0, 140 * 16, d);
+            int32_t v = int32_t((int64_t(core) * 120 + int64_t(glow) * 135) / 65536);
+            v = std::clamp(v, 0, 255) / quantum * quantum;
+            image.at(x, y) = uint8_t(v);
+        }
+    return image;
+}
+
+std::optional<Image> paintPuntos(int detail) {
+    if (detail > 6) return std::nullopt;
+    Image image(320, 200);
+    womanPalette(image);
+    constexpr int Pitch = 10;  // dot spacing; every other row of dots shifted by half
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            // Background: deep blue, a little lighter towards the middle of the screen.
+            const int64_t cx = x - 160, cy = (y - 100) * 8 / 5;
+            const int32_t r = int32_t(isqrt(uint64_t(cx * cx + cy * cy)));  // 0..~230
+            const int32_t glow = 65536 - smoothStep(0, 230, r);
+            const int bg = 10 + int(int64_t(glow) * 22 / 65536);
+            // Nearest dot centre.
+            const int row = (y + Pitch / 2) / Pitch;
+            const int shift = (row & 1) ? Pitch / 2 : 0;
+            const int col = (x - shift + Pitch / 2 + Pitch) / Pitch - 1;
+            const int dxs = (x * 16 + 8) - (col * Pitch + shift) * 16;
+            const int dys = (y * 16 + 8) - row * Pitch * 16;
+            const int32_t dd = int32_t(isqrt(uint64_t(dxs * dxs + dys * dys)));
+            // Dot radius grows towards the middle: a halftone of the glow.
+            const int32_t radius = 12 + int32_t(int64_t(glow) * 44 / 65536);  // 1/16 pixel
+            const int edge = 10 + 6 * detail;  // softer edges cost more bytes
+            const int32_t cover = 65536 - smoothStep(radius - 8, radius + std::max(2, 16 - edge), dd);
+            const int dot = 56 + int(int64_t(glow) * 92 / 65536);
+            int v = bg + int(int64_t(cover) * (dot - bg) / 65536);
+            if (detail > 0) v = v / (1 + detail / 2) * (1 + detail / 2);
+            image.at(x, y) = uint8_t(std::max(v, bg));
+        }
+    return image;
+}
+
+Bytes makeOobw() { return fitFgd(paintOobw, 21823, "oobw.fgd"); }
+Bytes makeOo() { return fitFgd(paintOo, 66787, "oo.fgd"); }
+Bytes makePuntos() { return fitFgd(paintPuntos, 40608, "puntos.fgd"); }
+
+}  // namespace
+
+KALMORA_PACK_RESOURCE(pack::PackId::PartTwo, 2, "oobw.fgd", makeOobw);
+KALMORA_PACK_RESOURCE(pack::PackId::PartTwo, 3, "oo.fgd", makeOo);
+KALMORA_PACK_RESOURCE(pack::PackId::PartTwo, 4, "puntos.fgd", makePuntos);
+
+}  // namespace pack::art::part2

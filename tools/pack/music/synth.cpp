@@ -1,0 +1,325 @@
+#include "tools/pack/music/synth.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace pack::music::synth {
+namespace {
+
+// Quarter-wave sine in Q15 from a fixed-point Taylor series (Q30), so no library function decides a bit.
+constexpr std::array<int32_t, 4096> makeSineTable() {
+    std::array<int32_t, 4096> table{};
+    constexpr int64_t piQ30 = 3373259426;  // pi * 2^30
+    std::array<int32_t, 1025> quarter{};
+    for (int64_t i = 0; i <= 1024; ++i) {
+        const int64_t x = piQ30 / 2 * i / 1024;  // angle in Q30, 0..pi/2
+        const int64_t x2 = (x * x) >> 30;
+        int64_t term = x;
+        int64_t sum = x;
+        for (int64_t n = 1; n <= 8; ++n) {
+            term = -((term * x2) >> 30) / ((2 * n) * (2 * n + 1));
+            sum += term;
+        }
+        quarter[size_t(i)] = int32_t((sum * 32767 + (int64_t{1} << 29)) >> 30);  // 32767 * sin, rounded
+    }
+    for (size_t i = 0; i < 1024; ++i) {
+        table[i] = quarter[i];
+        table[1024 + i] = quarter[1024 - i];
+        table[2048 + i] = -quarter[i];
+        table[3072 + i] = -quarter[1024 - i];
+    }
+    return table;
+}
+constexpr std::array<int32_t, 4096> SineTable = makeSineTable();
+static_assert(SineTable[0] == 0 && SineTable[1024] == 32767 && SineTable[3072] == -32767);
+
+using Signal = std::vector<int32_t>;
+
+// Loops of a power-of-two length repeat exactly when every partial makes a whole number of cycles.
+constexpr uint32_t loopIncrement(uint32_t cyclesPerLoop, int loopLog2) { return cyclesPerLoop << (32 - loopLog2); }
+
+// Adds a sine partial of amplitude amp (Q15) at increment inc, starting at the given phase.
+void addSine(Signal& out, uint32_t inc, int32_t amp, uint32_t phase = 0) {
+    for (int32_t& v : out) {
+        v += int32_t((int64_t(sine(phase)) * amp) >> 15);
+        phase += inc;
+    }
+}
+
+// A band-limited sawtooth-like tone: harmonics 1..count, each weighted by weight(h) in Q15.
+template <typename Weight>
+void addHarmonics(Signal& out, uint32_t fundamentalInc, int count, Weight weight, int32_t amp, Noise& phases) {
+    for (int h = 1; h <= count; ++h) {
+        const int32_t w = weight(h);
+        if (w == 0) continue;
+        addSine(out, fundamentalInc * uint32_t(h), int32_t((int64_t(w) * amp) >> 15), uint32_t(phases.next()) << 16);
+    }
+}
+
+// 1/h with a soft low-pass roll-off above harmonic `corner`, in Q15.
+int32_t sawWeight(int h, int corner) {
+    return int32_t(int64_t(32767) * corner * corner / (int64_t(h) * (int64_t(corner) * corner + int64_t(h) * h)));
+}
+
+// One-pole low-pass; coefficient in Q16 (65536 = no filtering).
+struct LowPass {
+    int32_t state = 0;
+    int32_t process(int32_t x, int32_t coefficient) {
+        state += int32_t((int64_t(x - state) * coefficient) >> 16);
+        return state;
+    }
+};
+
+void fadeOutTail(Signal& s, size_t frames) {
+    const size_t n = s.size() < frames ? s.size() : frames;
+    for (size_t k = 0; k < n; ++k) {
+        int32_t& v = s[s.size() - n + k];
+        v = int32_t(int64_t(v) * int64_t(n - k) / int64_t(n));
+    }
+}
+
+Sample finish(const char* name, const Signal& s, uint16_t c4Rate, uint8_t volume, std::optional<uint32_t> loopStart = {}) {
+    Sample out;
+    out.name = name;
+    out.data = toUnsigned8(s);
+    out.c4Rate = c4Rate;
+    out.volume = volume;
+    out.loopStart = loopStart;
+    return out;
+}
+
+// Pitch-swept sine with a decaying level: kicks and toms.
+Signal sweptDrum(int64_t rate, int64_t length, int64_t startMilliHz, int64_t endMilliHz, int64_t sweepFrames,
+                 int64_t decayFrames, int32_t clickLevel) {
+    Signal s(size_t(length), 0);
+    Decay sweep{.timeConstant = sweepFrames};
+    Decay level{.timeConstant = decayFrames};
+    Noise click{0x1234567u};
+    const int64_t startInc = phaseIncrement(startMilliHz, rate), endInc = phaseIncrement(endMilliHz, rate);
+    uint32_t phase = 0;
+    for (int64_t n = 0; n < length; ++n) {
+        const int32_t sw = sweep.step();
+        const int32_t lv = level.step();
+        int32_t v = int32_t((int64_t(sine(phase)) * lv) >> 15);
+        if (n < 48) v += int32_t(int64_t(click.next()) * clickLevel * (48 - n) / (48 * 32768));
+        s[size_t(n)] = v;
+        phase += uint32_t(endInc + (((startInc - endInc) * sw) >> 15));
+    }
+    fadeOutTail(s, size_t(rate / 50));
+    return s;
+}
+
+// High-passed noise with a decaying level: hats and cymbals.
+Signal metalNoise(int64_t length, int64_t decayFrames, uint32_t seed, int32_t lowPass) {
+    Signal s(size_t(length), 0);
+    Noise noise{seed};
+    Decay level{.timeConstant = decayFrames};
+    LowPass lp, body;
+    for (int64_t n = 0; n < length; ++n) {
+        const int32_t x = lp.process(noise.next(), lowPass);
+        const int32_t high = x - body.process(x, 9000);  // remove the low end
+        s[size_t(n)] = int32_t((int64_t(high) * level.step()) >> 15);
+    }
+    fadeOutTail(s, 256);
+    return s;
+}
+
+}  // namespace
+
+int32_t sine(uint32_t phase) { return SineTable[phase >> 20]; }
+
+int32_t Noise::next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return int32_t(state >> 16) - 32768;
+}
+
+uint32_t phaseIncrement(int64_t milliHz, int64_t rateHz) {
+    return uint32_t(((milliHz << 32) + rateHz * 500) / (rateHz * 1000));
+}
+
+uint16_t c4RateForPeriod(int64_t periodFrames, int64_t periodDivisor) {
+    return uint16_t((middleCMilliHz * periodFrames + 500 * periodDivisor) / (1000 * periodDivisor));
+}
+
+std::vector<uint8_t> toUnsigned8(const std::vector<int32_t>& signal, int32_t peak) {
+    int64_t maxAbs = 1;
+    for (int32_t v : signal) maxAbs = std::max<int64_t>(maxAbs, std::llabs(v));
+    std::vector<uint8_t> out(signal.size());
+    for (size_t k = 0; k < signal.size(); ++k) {
+        const int64_t scaled = int64_t(signal[k]) * peak * 2;
+        int64_t v = (scaled >= 0 ? scaled + maxAbs : scaled - maxAbs) / (2 * maxAbs);  // rounded to nearest
+        if (v > 127) v = 127;
+        if (v < -128) v = -128;
+        out[k] = uint8_t(v + 128);
+    }
+    return out;
+}
+
+Sample kick(Tone tone) {
+    const bool warm = tone == Tone::Warm;
+    const Signal s = sweptDrum(22050, 11025, warm ? 150000 : 185000, 47000, 700, warm ? 4800 : 3600, 9000);
+    return finish("kick", s, 22050, 64);
+}
+
+Sample snare(Tone tone) {
+    constexpr int64_t rate = 22050, length = 7700;
+    Signal s(size_t(length), 0);
+    Noise noise{0xBADC0DEu};
+    Decay body{.timeConstant = 1100}, hiss{.timeConstant = tone == Tone::Warm ? 2600 : 2000};
+    LowPass lp, low;
+    const uint32_t inc = phaseIncrement(185000, rate);
+    uint32_t phase = 0;
+    for (int64_t n = 0; n < length; ++n) {
+        const int32_t x = lp.process(noise.next(), tone == Tone::Warm ? 30000 : 45000);
+        const int32_t n1 = x - low.process(x, 6000);
+        const int32_t tonePart = int32_t((int64_t(sine(phase)) * body.step()) >> 15) * 3 / 4;
+        s[size_t(n)] = tonePart + int32_t((int64_t(n1) * hiss.step()) >> 15) * 3 / 2;
+        phase += inc;
+    }
+    fadeOutTail(s, 400);
+    return finish("snare", s, uint16_t(rate), 64);
+}
+
+Sample closedHat() { return finish("closed hat", metalNoise(5300, 1100, 0x51EDu, 60000), 44100, 64); }
+Sample openHat() { return finish("open hat", metalNoise(26000, 8000, 0x0FE7u, 56000), 44100, 64); }
+Sample crash() { return finish("crash", metalNoise(80000, 22000, 0xC4A5Au, 50000), 32000, 64); }
+
+Sample riser() {
+    constexpr int64_t length = 64000;  // two seconds at 32 kHz
+    Signal s(size_t(length), 0);
+    Noise noise{0x5EEDu};
+    LowPass lp, low;
+    for (int64_t n = 0; n < length; ++n) {
+        const int32_t cutoff = int32_t(2000 + 60000 * n / length);  // opens as it rises
+        const int32_t x = lp.process(noise.next(), cutoff);
+        const int32_t high = x - low.process(x, 3000);
+        const int64_t rise = n * n / length;  // 0 .. length, quadratic
+        s[size_t(n)] = int32_t(int64_t(high) * rise / length);
+    }
+    for (int64_t k = 0; k < 96; ++k) s[size_t(length - 1 - k)] = int32_t(int64_t(s[size_t(length - 1 - k)]) * k / 96);
+    return finish("riser", s, 32000, 64);
+}
+
+Sample tom() {
+    const Signal s = sweptDrum(22050, 9900, 140000, 88000, 1300, 4400, 3000);
+    return finish("tom", s, 22050, 64);
+}
+
+Sample bass(Tone tone) {
+    // C has 128 frames; the attack's extra brightness fades over the first loop length.
+    constexpr int loopLog2 = 14;
+    constexpr uint32_t loop = 1u << loopLog2, root = loop / 128;
+    const int mellowCorner = tone == Tone::Warm ? 5 : 9;
+    Signal mellow(size_t(2 * loop), 0), bright(size_t(2 * loop), 0);
+    Noise phases{0xBA55u};
+    addHarmonics(mellow, loopIncrement(root, loopLog2), 40, [&](int h) { return sawWeight(h, mellowCorner); }, 32767, phases);
+    Noise samePhases{0xBA55u};  // the bright part shares the phases, so it only adds harmonics
+    addHarmonics(bright, loopIncrement(root, loopLog2), 40,
+                 [&](int h) { return sawWeight(h, 40) - sawWeight(h, mellowCorner); }, 32767, samePhases);
+    Signal s(size_t(2 * loop), 0);
+    for (size_t n = 0; n < s.size(); ++n) {
+        const int64_t fade = n < loop ? int64_t(loop - n) * (loop - n) / loop : 0;  // quadratic, 0 at the loop
+        s[n] = mellow[n] + int32_t(int64_t(bright[n]) * fade / loop);
+    }
+    return finish(tone == Tone::Warm ? "bass" : "bright bass", s, c4RateForPeriod(128), 64, loop);
+}
+
+Sample pad(bool major, Tone tone) {
+    // Root C has 128 frames; 512 root cycles per 65536-frame loop, the voices in whole cycles per loop.
+    constexpr int loopLog2 = 16;
+    constexpr uint32_t loop = 1u << loopLog2, attack = 4096;
+    const bool warm = tone == Tone::Warm;
+    struct Voice { uint32_t cycles; int32_t amp; };
+    const Voice voices[] = {{512, 32767}, {major ? 640u : 614u, 26000}, {768, 26000}, {1024, 18000}};
+    const int corner = warm ? 4 : 7, harmonics = warm ? 8 : 14;
+    const int spread = warm ? 1 : 2;
+    Signal s(size_t(attack + loop), 0);
+    Noise phases{major ? 0xAAAAu : 0x5555u};
+    for (const Voice& v : voices)
+        for (int d = -1; d <= 1; ++d)
+            addHarmonics(s, loopIncrement(uint32_t(int32_t(v.cycles) + d * spread), loopLog2), harmonics,
+                         [&](int h) { return sawWeight(h, corner); }, v.amp / 3, phases);
+    for (uint32_t n = 0; n < attack; ++n) s[n] = int32_t(int64_t(s[n]) * n / attack);
+    const char* name = major ? (warm ? "pad major" : "strings major") : (warm ? "pad minor" : "strings minor");
+    return finish(name, s, c4RateForPeriod(128), 64, attack);
+}
+
+Sample stab(bool major) {
+    constexpr int loopLog2 = 16;
+    constexpr size_t length = 24000;
+    struct Voice { uint32_t cycles; int32_t amp; };
+    const Voice voices[] = {{512, 32767}, {major ? 640u : 614u, 26000}, {768, 26000}, {1024, 22000}};
+    Signal s(length, 0);
+    Noise phases{major ? 0x57ABu : 0x57ACu};
+    for (const Voice& v : voices)
+        for (int d = -1; d <= 1; ++d)
+            addHarmonics(s, loopIncrement(uint32_t(int32_t(v.cycles) + 2 * d), loopLog2), 18,
+                         [&](int h) { return sawWeight(h, 12); }, v.amp / 3, phases);
+    Decay level{.timeConstant = 7000};
+    for (size_t n = 0; n < length; ++n) {
+        const int32_t attackRamp = n < 200 ? int32_t(n * 32767 / 200) : 32767;
+        s[n] = int32_t((((int64_t(s[n]) * level.step()) >> 15) * attackRamp) >> 15);
+    }
+    fadeOutTail(s, 2000);
+    return finish(major ? "stab major" : "stab minor", s, c4RateForPeriod(128), 64);
+}
+
+Sample lead(Tone tone) {
+    // C has 64 frames; two voices, 256 and 257 cycles per 16384-frame loop, beat slowly.
+    constexpr int loopLog2 = 14;
+    constexpr uint32_t loop = 1u << loopLog2;
+    const bool warm = tone == Tone::Warm;
+    Signal s(size_t(loop), 0);
+    Noise phases{warm ? 0x1EADu : 0x2EADu};
+    const auto weight = [&](int h) {
+        if (warm) return (h % 2 == 1) ? sawWeight(h, 9) : sawWeight(h, 9) / 5;  // hollow, nearly square
+        return sawWeight(h, 14);
+    };
+    addHarmonics(s, loopIncrement(256, loopLog2), warm ? 13 : 16, weight, 32767, phases);
+    addHarmonics(s, loopIncrement(257, loopLog2), warm ? 13 : 16, weight, 24000, phases);
+    return finish(warm ? "lead" : "bright lead", s, c4RateForPeriod(64), 64, 0);
+}
+
+Sample pluck() {
+    // Karplus-Strong: a 64-frame delay line with a two-point average, so C has 64.5 frames.
+    constexpr size_t length = 20000, period = 64;
+    Signal s(length, 0);
+    Noise noise{0x9111Cu};
+    LowPass lp;
+    for (size_t n = 0; n <= period; ++n) s[n] = lp.process(noise.next(), 30000);
+    // The two-point average keeps any offset for ever: start the string from zero mean.
+    int64_t mean = 0;
+    for (size_t n = 0; n <= period; ++n) mean += s[n];
+    mean /= int64_t(period + 1);
+    for (size_t n = 0; n <= period; ++n) s[n] -= int32_t(mean);
+    for (size_t n = period + 1; n < length; ++n) {
+        const int64_t avg = (int64_t(s[n - period]) + s[n - period - 1]) / 2;
+        s[n] = int32_t(avg * 65200 / 65536);
+    }
+    fadeOutTail(s, 3000);
+    return finish("pluck", s, c4RateForPeriod(129, 2), 64);
+}
+
+Sample bell() {
+    // C-5 at 32 kHz, so C-4 plays at 16 kHz.
+    constexpr int64_t rate = 32000, length = 48000;
+    struct Partial { int64_t ratioMilli; int32_t amp; int64_t decay; };
+    const Partial partials[] = {{1000, 32767, 26000}, {2000, 9000, 14000}, {2756, 16000, 11000},
+                                {5404, 9000, 5000}, {8933, 5000, 2500}};
+    Signal s(size_t(length), 0);
+    for (const Partial& p : partials) {
+        const uint32_t inc = phaseIncrement(2 * middleCMilliHz * p.ratioMilli / 1000, rate);
+        Decay level{.timeConstant = p.decay};
+        uint32_t phase = 0;
+        for (int64_t n = 0; n < length; ++n) {
+            s[size_t(n)] += int32_t((((int64_t(sine(phase)) * p.amp) >> 15) * level.step()) >> 15);
+            phase += inc;
+        }
+    }
+    fadeOutTail(s, 4000);
+    return finish("bell", s, uint16_t(rate / 2), 64);
+}
+
+}  // namespace pack::music::synth
