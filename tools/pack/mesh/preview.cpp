@@ -183,7 +183,11 @@ bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <span>
 
+#include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/commands.h"
 #include "tools/pack/mesh/models.h"
 
 namespace pack::mesh {
@@ -251,11 +255,34 @@ bool showingMesh(const MeshShowing& s, size_t placement, MeshFile& file) {
     return loadRegistered(s.pack, s.index, file);
 }
 
+const art::Image* scenePicture(PackId pack, int index) {
+    static std::map<std::pair<int, int>, std::optional<art::Image>> pictures;
+    const auto key = std::pair{int(pack), index};
+    auto it = pictures.find(key);
+    if (it == pictures.end()) {
+        std::optional<art::Image> image;
+        if (const ResourceMaker make = index >= 0 ? findResourceMaker(pack, index) : nullptr) image = art::decodeFgd(make());
+        it = pictures.emplace(key, std::move(image)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 Frame drawShowing(const MeshShowing& s, const MeshFile& mesh, const Placement& at) {
     Frame frame;
-    frame.palette = s.style.palette;
+    PreviewStyle style = s.style;
     frame.pixels.fill(s.background);
-    renderPreview(mesh, at, s.style, frame);
+    if (const art::Image* p = scenePicture(s.art.pack, s.art.palette)) style.palette = p->palette;
+    if (s.art.background < 0) frame.pixels.fill(0);
+    if (const art::Image* p = scenePicture(s.art.pack, s.art.background); p && p->width == 320 && p->height == 200)
+        std::copy(p->pixels.begin(), p->pixels.end(), frame.pixels.begin());
+    if (const art::Image* p = scenePicture(s.art.pack, s.art.texture)) {
+        // A texture block of 256-byte rows, as the rasterizers address it.
+        style.texture.assign(65536, 0);
+        for (int y = 0; y < std::min<int>(p->height, 256); ++y)
+            for (int x = 0; x < std::min<int>(p->width, 256); ++x) style.texture[size_t(y) * 256 + size_t(x)] = p->at(x, y);
+    }
+    frame.palette = style.palette;
+    renderPreview(mesh, at, style, frame);
     return frame;
 }
 
@@ -269,56 +296,72 @@ bool parsePack(const char* text, PackId& pack) {
 
 }  // namespace
 
-int previewCommand(int argc, char** argv) {
-    // argv[0] is "preview".
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: kalmora-pack preview PACK INDEX FILE.png [#N | CX,CY,A,B,DISTANCE]\n"
-                             "  PACK: 1 (kalmora.exe) or 2 (kalmora.dat); #N picks the scene's N-th key placement\n");
-        return 2;
-    }
+namespace {
+
+int previewCommand(std::span<const std::string> args) {
+    if (args.size() < 3 || args.size() > 4) return usageError("preview");
     PackId pack{};
     char* end = nullptr;
-    const long index = std::strtol(argv[2], &end, 10);
-    if (!parsePack(argv[1], pack) || *end != 0) {
-        std::fprintf(stderr, "kalmora-pack preview: unknown pack '%s' or index '%s'\n", argv[1], argv[2]);
+    const long index = std::strtol(args[1].c_str(), &end, 10);
+    if (!parsePack(args[0].c_str(), pack) || *end != 0) {
+        std::fprintf(stderr, "kalmora-pack preview: unknown pack '%s' or index '%s'\n", args[0].c_str(), args[1].c_str());
         return 2;
     }
     const MeshShowing* s = findShowing(pack, int(index));
     if (!s) {
-        std::fprintf(stderr, "kalmora-pack preview: pack %s has no mesh at index %ld\n", argv[1], index);
+        std::fprintf(stderr, "kalmora-pack preview: pack %s has no mesh at index %ld\n", args[0].c_str(), index);
         return 1;
     }
     size_t which = 0;
     Placement at = s->placements.front();
-    if (argc == 5) {
+    if (args.size() == 4) {
         int cx, cy, a, b;
         long d;
-        if (argv[4][0] == '#') {
-            which = size_t(std::strtoul(argv[4] + 1, nullptr, 10));
+        if (args[3][0] == '#') {
+            which = size_t(std::strtoul(args[3].c_str() + 1, nullptr, 10));
             if (which >= s->placements.size()) {
-                std::fprintf(stderr, "kalmora-pack preview: %s has %zu key placements\n", s->name, s->placements.size());
+                std::fprintf(stderr, "kalmora-pack preview: %s has %zu key placements (#0..#%zu)\n", s->name,
+                             s->placements.size(), s->placements.size() - 1);
                 return 2;
             }
             at = s->placements[which];
-        } else if (std::sscanf(argv[4], "%d,%d,%d,%d,%ld", &cx, &cy, &a, &b, &d) == 5) {
+        } else if (std::sscanf(args[3].c_str(), "%d,%d,%d,%d,%ld", &cx, &cy, &a, &b, &d) == 5) {
             at = {int16_t(cx), int16_t(cy), int16_t(a), int16_t(b), int32_t(d)};
         } else {
-            std::fprintf(stderr, "kalmora-pack preview: placement '%s' is neither #N nor CX,CY,A,B,DISTANCE\n", argv[4]);
+            std::fprintf(stderr, "kalmora-pack preview: placement '%s' is neither #N nor CX,CY,A,B,DISTANCE\n", args[3].c_str());
             return 2;
         }
     }
     MeshFile mesh;
     if (!showingMesh(*s, which, mesh)) {
-        std::fprintf(stderr, "kalmora-pack preview: %s is not generated yet\n", s->name);
+        std::fprintf(stderr, "kalmora-pack preview: %s is not generated\n", s->name);
         return 1;
     }
     std::string error;
-    if (!writeFramePng(drawShowing(*s, mesh, at), argv[3], 2, &error)) {
+    if (!writeFramePng(drawShowing(*s, mesh, at), args[2], 2, &error)) {
         std::fprintf(stderr, "kalmora-pack preview: %s\n", error.c_str());
         return 1;
     }
     return 0;
 }
+
+int meshSheetCommand(std::span<const std::string> args) {
+    if (args.size() != 1) return usageError("mesh-sheet");
+    std::string error;
+    if (!writeContactSheet(args[0], &error)) {
+        std::fprintf(stderr, "kalmora-pack mesh-sheet: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+KALMORA_PACK_COMMAND("preview",
+                     "PACK INDEX FILE.png [#N | CX,CY,A,B,DISTANCE]   one mesh at its scene's placement "
+                     "(default its first; #N the N-th key placement) on the scene's palette; PACK 1 or 2",
+                     previewCommand);
+KALMORA_PACK_COMMAND("mesh-sheet", "FILE.png   every mesh at its scenes' key placements", meshSheetCommand);
+
+}  // namespace
 
 bool writeContactSheet(const std::string& path, std::string* error) {
     // One row per mesh, one tile per key placement, tiles 320 x 200 with a 4-pixel gap.

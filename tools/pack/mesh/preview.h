@@ -48,8 +48,16 @@ struct PreviewStyle {
 // Draws a mesh at a placement over the frame's pixels.
 void renderPreview(const MeshFile& mesh, const Placement& at, const PreviewStyle& style, Frame& frame);
 
+// The scene's own pictures, taken from the packs when their generators are there: the picture whose
+// palette is on the screen, the picture behind the mesh and the texture (-1: none).
+struct SceneArt {
+    PackId pack = PackId::PartOne;
+    int palette = -1, background = -1, texture = -1;
+};
+
 // One mesh of the packs as the scenes use it: where it is registered, how it is drawn, and the
-// placements worth looking at (start, middle, end of its path).
+// placements worth looking at (start, middle, end of its path). The style's palette and texture
+// are stand-ins for when the scene's pictures are not generated.
 struct MeshShowing {
     const char* name;
     PackId pack;
@@ -58,11 +66,10 @@ struct MeshShowing {
     uint8_t background;  // colour index of the plain backdrop the preview draws on
     std::vector<Placement> placements;
     std::vector<double> morph{};  // per placement, how far a shape change has gone (0..1)
+    SceneArt art{};
 };
 const std::vector<MeshShowing>& meshShowings();
 
-// The preview subcommand: kalmora-pack preview PACK INDEX FILE.png [cx,cy,a,b,dist]
-int previewCommand(int argc, char** argv);
 // The contact sheet: every mesh at its scenes' placements, one PNG.
 bool writeContactSheet(const std::string& path, std::string* error);
 

@@ -124,6 +124,7 @@ std::vector<MeshShowing> makeShowings() {
     const PreviewStyle skull{Shading::EnvMapped, 0, green, highlightTexture(3)};
     const PreviewStyle ring{Shading::EnvMapped, 0, gold, highlightTexture(5)};
     const PreviewStyle cube{Shading::Textured, 0, grey, checkerTexture()};
+    const SceneArt title{PackId::PartOne, 12, 12, -1};
 
     {  // Donuts: rising rings, then spinning in place far away.
         PathRecorder rise({160, 300, 0, 0, 35840});
@@ -133,10 +134,11 @@ std::vector<MeshShowing> makeShowings() {
         for (Placement& p : spin.path()) p.distance += 49000;
         std::vector<Placement> at = pick(rise.path(), {120, 250, 349});
         for (const Placement& p : pick(spin.path(), {0, 335, 669})) at.push_back(p);
-        out.push_back({"2donuts.gop", PackId::PartOne, 10, marble, 32, at});
+        out.push_back({"2donuts.gop", PackId::PartOne, 10, marble, 32, at, {}, {PackId::PartOne, 8, 8, -1}});
         PathRecorder cubePath({-100, 100, 128, 0, 20480});
         cubePath.record(670, 520, 1040, 510, 0, 0);
-        out.push_back({"cubo.gop", PackId::PartOne, 11, cube, 0, pick(cubePath.path(), {60, 200, 335, 480, 620})});
+        out.push_back({"cubo.gop", PackId::PartOne, 11, cube, 0, pick(cubePath.path(), {60, 200, 335, 480, 620}), {},
+                       {PackId::PartOne, 8, 8, 8}});
     }
     {  // Man: crosses from left to right, wobbling.
         PathRecorder man({-70, 80, -128, 128, 17920});
@@ -146,7 +148,7 @@ std::vector<MeshShowing> makeShowings() {
             p.angleA = int16_t(p.angleA - ((sine(i) >> 3) + (sine(2 * i) >> 3)));
             p.angleB = int16_t(p.angleB - ((cosine(2 * i) >> 3) - (cosine(i) >> 3)));
         }
-        out.push_back({"man.gop", PackId::PartOne, 13, title80, 40, pick(man.path(), {70, 180, 260, 340, 450})});
+        out.push_back({"man.gop", PackId::PartOne, 13, title80, 40, pick(man.path(), {70, 180, 260, 340, 450}), {}, title});
     }
     {  // Goblet: swings up, comes closer while it bursts, passes the viewer.
         const Placement start{160, 240, 0, 130, 128000};
@@ -158,10 +160,10 @@ std::vector<MeshShowing> makeShowings() {
         b.record(150, 230, 330, 0, 0, -5120);
         b.record(150, 130, 430, 0, 0, -7680);
         b.record(150, 530, 230, -300, 0, -25600);
-        out.push_back({"copaex2.gop", PackId::PartOne, 14, title80, 40, pick(a.path(), {80, 150, 219})});
+        out.push_back({"copaex2.gop", PackId::PartOne, 14, title80, 40, pick(a.path(), {80, 150, 219}), {}, title});
         // The morph runs over entries 219..819 of path B when path A played to its end.
         out.push_back({"copaexp2.gop", PackId::PartOne, 15, goblet, 40, pick(b.path(), {300, 420, 560, 700, 760}),
-                       {81.0 / 601, 201.0 / 601, 341.0 / 601, 481.0 / 601, 541.0 / 601}});
+                       {81.0 / 601, 201.0 / 601, 341.0 / 601, 481.0 / 601, 541.0 / 601}, title});
     }
     {  // Sculpture: rises, hovers turning, drops.
         PathRecorder s({160, 380, -148, 128, 20480});
@@ -172,8 +174,8 @@ std::vector<MeshShowing> makeShowings() {
         s.record(120, 1200, 0, 0, 240, 0);
         std::vector<Placement>& path = s.path();
         for (size_t i = 0; i < path.size(); ++i) path[i].angleA = int16_t(-128 - (sine(int(i)) >> 1));
-        out.push_back({"3prtope1.gop", PackId::PartOne, 16, title128, 40, pick(path, {0, 100, 199, 300, 420, 1450})});
-        out.push_back({"dxs.dat", PackId::PartOne, 17, title128, 40, pick(path, {350, 650, 950, 1250, 1399})});
+        out.push_back({"3prtope1.gop", PackId::PartOne, 16, title128, 40, pick(path, {0, 100, 199, 300, 420, 1450}), {}, title});
+        out.push_back({"dxs.dat", PackId::PartOne, 17, title128, 40, pick(path, {350, 650, 950, 1250, 1399}), {}, title});
     }
     {  // Helicopter: rises, hovers, spins, leaves to the upper left; smoothed and swaying.
         PathRecorder h({160, 350, 0, 128, 25600});
@@ -190,10 +192,10 @@ std::vector<MeshShowing> makeShowings() {
             p.centreY = int16_t((cosine(2 * i) / 34 + p.centreY + 100) / 2);
         }
         const std::vector<Placement> at = pick(h.path(), {40, 150, 280, 360, 470, 540});
-        out.push_back({"hsh3g1l.gop", PackId::PartOne, 27, heli, 100, at});
+        out.push_back({"hsh3g1l.gop", PackId::PartOne, 27, heli, 100, at, {}, {PackId::PartOne, 21, 21, -1}});
         for (int k = 0; k < 3; ++k) {
             static const char* names[3] = {"hsh3g1la.gop", "hsh3g1lb.gop", "hsh3g1lc.gop"};
-            out.push_back({names[k], PackId::PartOne, 24 + k, heli, 100, pick(h.path(), {150})});
+            out.push_back({names[k], PackId::PartOne, 24 + k, heli, 100, pick(h.path(), {150}), {}, {PackId::PartOne, 21, 21, -1}});
         }
     }
     {  // Car: enters from the left turning and closing in, turns on, recedes, leaves left.
@@ -202,7 +204,8 @@ std::vector<MeshShowing> makeShowings() {
         c.record(300, 300, 0, 0, 0, 25600);
         c.record(100, 100, 0, 0, 0, 0);
         c.record(100, 100, 0, -200, 0, 4608);
-        out.push_back({"c911.gop", PackId::PartTwo, 15, car, 20, pick(c.path(), {40, 150, 299, 450, 650, 780})});
+        out.push_back({"c911.gop", PackId::PartTwo, 15, car, 20, pick(c.path(), {40, 150, 299, 450, 650, 780}), {},
+                       {PackId::PartTwo, 16, 16, -1}});
     }
     {  // Woman: drops in, hangs tumbling and pulsing, spins away.
         PathRecorder w({160, -160, -128, 128, 35840});
@@ -216,7 +219,8 @@ std::vector<MeshShowing> makeShowings() {
             p.angleA = int16_t(p.angleA + (sine(i) >> 2) + (sine(i / 3) >> 3));
             p.angleB = int16_t(p.angleB + (cosine(3 * i) >> 2) - (cosine(i / 5) >> 3));
         }
-        out.push_back({"woman1.gop", PackId::PartTwo, 1, woman, 8, pick(w.path(), {60, 99, 300, 500, 900, 1230})});
+        out.push_back({"woman1.gop", PackId::PartTwo, 1, woman, 8, pick(w.path(), {60, 99, 300, 500, 900, 1230}), {},
+                       {PackId::PartTwo, 2, 4, 2}});
     }
     {  // Skull: an eleven-segment flight.
         PathRecorder s({160, 350, 160, 128, 30720});
@@ -225,7 +229,8 @@ std::vector<MeshShowing> makeShowings() {
                                 {100, 128, 50, 30, 0, 6450},  {50, 128, -70, 0, 30, -9200}, {50, 128, 0, -50, -50, 0},
                                 {100, 256, 30, 120, 100, 0},  {100, 256, 30, 120, 190, 0}};
         for (const auto& g : seg) s.record(g[0], g[1], g[2], g[3], g[4], g[5]);
-        out.push_back({"skull01.gop", PackId::PartTwo, 8, skull, 0, pick(s.path(), {150, 249, 400, 625, 850, 1050})});
+        out.push_back({"skull01.gop", PackId::PartTwo, 8, skull, 0, pick(s.path(), {150, 249, 400, 625, 850, 1050}), {},
+                       {PackId::PartTwo, 10, -1, 10}});
     }
     {  // Twin rings: the large ring in the middle, the small one far behind it.
         PathRecorder large({160, 100, 128, 128, 64000});
@@ -236,7 +241,7 @@ std::vector<MeshShowing> makeShowings() {
         small.record(400, 600, 300, 0, 0, 0);
         std::vector<Placement> at = pick(large.path(), {0, 250, 500, 800, 1080});
         for (const Placement& p : pick(small.path(), {99, 300})) at.push_back(p);
-        out.push_back({"rosco3.gop", PackId::PartTwo, 5, ring, 0, at});
+        out.push_back({"rosco3.gop", PackId::PartTwo, 5, ring, 0, at, {}, {PackId::PartTwo, 6, -1, 6}});
     }
     return out;
 }
