@@ -39,10 +39,10 @@ const MeshCase Meshes[] = {
     {PackId::PartOne, 24, "hsh3g1la.gop", 331, 626, true, 0x3ba64b4a},
     {PackId::PartOne, 25, "hsh3g1lb.gop", 331, 626, true, 0x599e2d38},
     {PackId::PartOne, 26, "hsh3g1lc.gop", 331, 626, true, 0x3bc6eb71},
-    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0x29d3f783},
+    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0xc47e2543},
     {PackId::PartTwo, 1, "woman1.gop", 386, 769, true, 0x66ce24e1},
     {PackId::PartTwo, 5, "rosco3.gop", 180, 358, true, 0xdb292dff},
-    {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true, 0x492dbd35},
+    {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true, 0xd22aa2ef},
     {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true, 0x62965c9c},
 };
 

@@ -40,8 +40,8 @@ int16_t bodyColour(Vec3 c) {
     if (c.z < -24 || (c.z < -12 && absd(c.y) > 11)) return Metal;   // skids and struts
     if (c.z > 24 && c.x > -10 && c.x < 6) return Metal;              // mast
     if (c.x < -85) return Marking;                                   // fin and tail rotor
-    if (c.x > 25 && c.z > -9) return Glass;                           // glazed nose
-    if (c.x > 4 && c.z > 1 && c.z < 15 && absd(c.y) > 11) return Glass;  // side windows
+    if (c.x + 0.45 * c.z > 27 && c.z > -10) return Glass;             // glazed nose, raked back
+    if (c.x > 4 && c.z > 1 && c.z < 14 && absd(c.y) > 12) return Glass;  // side windows
     if (c.x < -30 && c.x > -40) return Marking;                      // band round the boom
     return Paint;
 }

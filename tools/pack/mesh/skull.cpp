@@ -12,21 +12,22 @@ constexpr int VertexCount = 1074, FaceCount = 1831;
 
 double skullField(Vec3 p) {
     double d = sdEllipsoid(p, {0, 8, 16}, {46, 56, 48});                              // cranium
-    d = smoothMin(d, sdEllipsoid(p, {0, -30, -18}, {32, 26, 30}), 12);                // face
-    d = smoothMin(d, sdCapsule(p, {-26, -47, 9}, {26, -47, 9}, 6, 6), 8);             // brow ridge
+    d = smoothMin(d, sdEllipsoid(p, {0, -30, -18}, {31, 27, 30}), 12);                // face
+    d = smoothMin(d, sdEllipsoid(p, {0, -44, 7}, {39, 12, 9}), 10);                   // brow
     for (double side : {1.0, -1.0}) {
-        d = smoothMin(d, sdCapsule(p, {30 * side, -36, -14}, {43 * side, -6, -10}, 5, 4.5), 8);  // cheek bone
-        d = smoothMin(d, sdCapsule(p, {28 * side, -30, -50}, {35 * side, -6, -30}, 5.5, 5), 8);  // jaw, back
+        d = smoothMin(d, sdCapsule(p, {28 * side, -38, -16}, {42 * side, -8, -10}, 5, 4.5), 9);  // cheek bone
+        d = smoothMin(d, sdCapsule(p, {27 * side, -26, -52}, {34 * side, -6, -28}, 6, 5.5), 10); // jaw, back
     }
-    d = smoothMin(d, sdEllipsoid(p, {0, -34, -50}, {29, 20, 11}), 9);                 // jaw, front
+    d = smoothMin(d, sdEllipsoid(p, {0, -34, -50}, {28, 20, 11}), 9);                 // jaw, front
     d = smoothMin(d, sdEllipsoid(p, {0, -44, -59}, {12, 8, 7}), 6);                   // chin
-    // Hollows.
+    // Hollows: deep eye sockets narrowing to the back, the nose opening, the gap of the teeth.
     for (double side : {1.0, -1.0}) {
-        d = smoothMax(d, -sdEllipsoid(p, {17 * side, -55, -4}, {14, 16, 13}), 3);     // eye socket
+        d = smoothMax(d, -sdEllipsoid(p, {17 * side, -53, -4}, {13, 17, 12}), 3);     // eye socket
+        d = smoothMax(d, -sdEllipsoid(p, {14 * side, -38, -5}, {7, 14, 7}), 4);       // back of the socket
         d = smoothMax(d, -sdEllipsoid(p, {49 * side, -8, -8}, {9, 16, 11}), 4);       // temple
     }
-    d = smoothMax(d, -sdEllipsoid(p, {0, -60, -22}, {7, 10, 10}), 2.5);               // nose opening
-    d = smoothMax(d, -sdEllipsoid(p, {0, -53, -41}, {22, 8, 2.4}), 2);                // between the teeth
+    d = smoothMax(d, -sdEllipsoid(p, {0, -60, -22}, {7, 11, 10}), 2.5);               // nose opening
+    d = smoothMax(d, -sdEllipsoid(p, {0, -53, -41}, {21, 9, 2.4}), 2);                // between the teeth
     return d;
 }
 
