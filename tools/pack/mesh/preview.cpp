@@ -187,6 +187,7 @@ bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::
 #include <span>
 
 #include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/font.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/mesh/models.h"
 
@@ -363,6 +364,29 @@ KALMORA_PACK_COMMAND("mesh-sheet", "FILE.png   every mesh at its scenes' key pla
 
 }  // namespace
 
+namespace {
+
+// Text in the packs' own font over the sheet: white letters with a black shadow.
+void label(std::vector<uint8_t>& rgb, int width, int x, int y, const std::string& text) {
+    art::TextStyle style;
+    style.rampTop = style.rampBottom = 1;
+    style.shadow = true;
+    style.shadowColour = 2;
+    style.shadowDx = style.shadowDy = 1;
+    const int w = art::textWidth(text, style) + 2, h = art::textHeight(style) + 2;
+    art::Image img{uint16_t(w), uint16_t(h)};
+    art::drawText(img, 0, 0, text, style);
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) {
+            const uint8_t v = img.at(xx, yy);
+            if (v == 0 || x + xx >= width) continue;
+            uint8_t* p = &rgb[(size_t(y + yy) * size_t(width) + size_t(x + xx)) * 3];
+            p[0] = p[1] = p[2] = v == 1 ? 255 : 0;
+        }
+}
+
+}  // namespace
+
 bool writeContactSheet(const std::string& path, std::string* error) {
     // One row per mesh, one tile per key placement, tiles 320 x 200 with a 4-pixel gap.
     constexpr int Columns = 6, TileW = 324, TileH = 204;
@@ -381,6 +405,12 @@ bool writeContactSheet(const std::string& path, std::string* error) {
                     uint8_t* dst = &rgb[((row * TileH + size_t(y)) * size_t(width) + col * TileW + size_t(x)) * 3];
                     for (int k = 0; k < 3; ++k) dst[k] = f.palette[size_t(c) * 3 + size_t(k)];
                 }
+            const Placement& at = s.placements[col];
+            char text[64];
+            std::snprintf(text, sizeof text, "%d,%d %d,%d %d", at.centreX, at.centreY, at.angleA, at.angleB, int(at.distance));
+            const int x0 = int(col) * TileW, y0 = int(row) * TileH;
+            if (col == 0) label(rgb, width, x0 + 3, y0 + 3, std::string(s.name) + " (" + std::to_string(int(s.pack)) + ":" + std::to_string(s.index) + ")");
+            label(rgb, width, x0 + 3, y0 + 186, text);
         }
     }
     return platform::writePng(path, width, height, 3, rgb.data(), error);
