@@ -36,14 +36,14 @@ const MeshCase Meshes[] = {
     {PackId::PartOne, 14, "copaex2.gop", 833, 416, false, 0x069e6483},
     {PackId::PartOne, 15, "copaexp2.gop", 833, 416, false, 0x8a58de77},
     {PackId::PartOne, 16, "3prtope1.gop", 659, 1265, true, 0xe865b94e},
-    {PackId::PartOne, 24, "hsh3g1la.gop", 331, 626, true, 0x3ba64b4a},
-    {PackId::PartOne, 25, "hsh3g1lb.gop", 331, 626, true, 0x599e2d38},
-    {PackId::PartOne, 26, "hsh3g1lc.gop", 331, 626, true, 0x3bc6eb71},
-    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0xc47e2543},
+    {PackId::PartOne, 24, "hsh3g1la.gop", 331, 626, true, 0x12a0278c},
+    {PackId::PartOne, 25, "hsh3g1lb.gop", 331, 626, true, 0xb1a2d9fc},
+    {PackId::PartOne, 26, "hsh3g1lc.gop", 331, 626, true, 0xe5525b9d},
+    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0xc87e8a07},
     {PackId::PartTwo, 1, "woman1.gop", 386, 769, true, 0x66ce24e1},
     {PackId::PartTwo, 5, "rosco3.gop", 180, 358, true, 0xdb292dff},
     {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true, 0xd22aa2ef},
-    {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true, 0x62965c9c},
+    {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true, 0x5647d785},
 };
 
 uint32_t fnv1a(const pack::Bytes& bytes) {

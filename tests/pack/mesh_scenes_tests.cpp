@@ -140,7 +140,14 @@ TEST(HelicopterMesh, RotorRecordsMatchTheRotorFiles) {
     EXPECT_EQ(rotorFaces, 626);
     // Phases b and c are phase a turned about the vertical mast: same heights, same distances from
     // the mast, different positions.
-    const double hubX = -2, hubY = 0;
+    // Four blades at right angles: the middle of their bounding box is on the mast.
+    int lo[2] = {1 << 20, 1 << 20}, hi[2] = {-(1 << 20), -(1 << 20)};
+    for (int i = 1; i < 331; ++i) {
+        const IntVertex& v = rotors[0].vertices[size_t(i)];
+        lo[0] = std::min<int>(lo[0], v.x), hi[0] = std::max<int>(hi[0], v.x);
+        lo[1] = std::min<int>(lo[1], v.y), hi[1] = std::max<int>(hi[1], v.y);
+    }
+    const double hubX = (lo[0] + hi[0]) / 2.0, hubY = (lo[1] + hi[1]) / 2.0;
     for (int k = 1; k < 3; ++k) {
         int moved = 0;
         for (int i = 1; i < 331; ++i) {

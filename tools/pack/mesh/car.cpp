@@ -3,7 +3,8 @@
 // simplified to the file's faces; the faces take the four base colours of the car's palette:
 // 128 body, 160 windows, 192 tyres, 224 lamps.
 // At the scene's first placement file x points left (the car's nose is at -x, so it drives to the
-// right), y towards the viewer and z up. 152 units long, about 120 pixels at distance 40960.
+// right), y towards the viewer and z up. 123 units long: about 100 pixels at distance 40960, 250
+// at its nearest.
 #include "tools/pack/mesh/models.h"
 #include "tools/pack/mesh/sdf.h"
 
@@ -77,7 +78,8 @@ Mesh makeCar() {
         const Vec3 n = normalised(m.normals[f.a] + m.normals[f.b] + m.normals[f.c]);
         f.attribute = colourAt(centre, n);
     }
-    return m;
+    // Modelled 154 units long, shown at four fifths: the flight comes as near as distance 15446.
+    return transformed(m, scaling({0.8, 0.8, 0.8}));
 }
 
 Bytes makeCarFile() { return encode(quantise(makeCar(), VertexCount, FaceCount, "c911.gop")); }

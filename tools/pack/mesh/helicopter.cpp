@@ -6,7 +6,8 @@
 // file holds the same rotor, turned by 0, 30 and 60 degrees: the scene copies one phase into the
 // helicopter per frame, so the blades advance 30 degrees a frame.
 // At the scene's first placement file x points towards the viewer (the nose), y right and z up.
-// 150 units from nose to tail, rotor 150 across: about 190 pixels at distance 25600.
+// 113 units from nose to tail, rotor 114 across: about 140 pixels at distance 25600, 240 at the
+// nearest point of its sway.
 // Base colours on the landscape's ramps of 64: 64 body, 128 glass, 192 markings, 0 dark metal.
 #include "tools/pack/mesh/models.h"
 #include "tools/pack/mesh/primitives.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int BodyVertices = HelicopterRotorFirst - 1, BodyFaces = 1722 - RotorFaces;
 constexpr int16_t Metal = 0, Paint = 64, Glass = 128, Marking = 192;
 constexpr Vec3 Hub{-2, 0, 35};
+// Modelled 150 units long, shown at three quarters: the sway brings it as near as 14848.
+constexpr double Scale = 0.75;
 
 double bodyField(Vec3 p) {
     double d = sdEllipsoid(p, {18, 0, 0}, {38, 19, 21});                                  // cabin
@@ -49,7 +52,7 @@ int16_t bodyColour(Vec3 c) {
 Mesh makeBody() {
     Mesh m = sculpt(bodyField, {-104, -24, -38}, {60, 24, 40}, 1.1, BodyFaces, BodyVertices);
     for (Face& f : m.faces) f.attribute = bodyColour((m.positions[f.a] + m.positions[f.b] + m.positions[f.c]) / 3);
-    return m;
+    return transformed(m, scaling({Scale, Scale, Scale}));
 }
 
 // Four blades and the hub, turned by phase x 30 degrees about the mast.
@@ -81,6 +84,7 @@ Mesh makeRotor(int phase) {
     });
     rotor.append(transformed(hub, compose(translation(Hub), rotationZ(turn))));
     rotor.setAttribute(Metal);
+    rotor = transformed(rotor, scaling({Scale, Scale, Scale}));
     pad(rotor, RotorVertices - 1, RotorFaces, "hsh3g1l.gop rotor");
     return rotor;
 }

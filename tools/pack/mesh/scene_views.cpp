@@ -191,7 +191,7 @@ std::vector<MeshShowing> makeShowings() {
             p.centreX = int16_t((sine(4 * i) / 20 + p.centreX + 160) / 2);
             p.centreY = int16_t((cosine(2 * i) / 34 + p.centreY + 100) / 2);
         }
-        const std::vector<Placement> at = pick(h.path(), {40, 150, 280, 360, 470, 540});
+        const std::vector<Placement> at = pick(h.path(), {40, 192, 280, 360, 470, 540});
         out.push_back({"hsh3g1l.gop", PackId::PartOne, 27, heli, 100, at, {}, {PackId::PartOne, 21, 21, -1}});
         for (int k = 0; k < 3; ++k) {
             static const char* names[3] = {"hsh3g1la.gop", "hsh3g1lb.gop", "hsh3g1lc.gop"};
