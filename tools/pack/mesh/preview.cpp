@@ -217,13 +217,17 @@ bool loadRegistered(PackId pack, int index, MeshFile& file) {
 // rotor phases show the helicopter wearing them.
 bool showingMesh(const MeshShowing& s, size_t placement, MeshFile& file) {
     if (s.pack == PackId::PartOne && s.index == 17) {
+        // Stage k + t: shape k moved the fraction t towards shape k + 1, as the morph player does.
         const SculptureShapes& shapes = sculptureShapes();
         file = shapes.base;
-        const auto& shape = shapes.shapes[std::min<size_t>(placement + 1, 4)];
+        const double stage = placement < s.morph.size() ? s.morph[placement] : 4;
+        const int k = std::min(3, int(stage));
+        const double t = stage - k;
+        const auto &from = shapes.shapes[size_t(k)], &to = shapes.shapes[size_t(k) + 1];
         for (size_t i = 1; i < file.vertices.size(); ++i) {
-            file.vertices[i].x = shape[i].x;
-            file.vertices[i].y = shape[i].y;
-            file.vertices[i].z = shape[i].z;
+            file.vertices[i].x = int16_t(from[i].x + int(t * (to[i].x - from[i].x)));
+            file.vertices[i].y = int16_t(from[i].y + int(t * (to[i].y - from[i].y)));
+            file.vertices[i].z = int16_t(from[i].z + int(t * (to[i].z - from[i].z)));
         }
         return true;
     }
@@ -389,7 +393,7 @@ void label(std::vector<uint8_t>& rgb, int width, int x, int y, const std::string
 
 bool writeContactSheet(const std::string& path, std::string* error) {
     // One row per mesh, one tile per key placement, tiles 320 x 200 with a 4-pixel gap.
-    constexpr int Columns = 6, TileW = 324, TileH = 204;
+    constexpr int Columns = 8, TileW = 324, TileH = 204;
     const auto& showings = meshShowings();
     const int width = Columns * TileW, height = int(showings.size()) * TileH;
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3, 48);

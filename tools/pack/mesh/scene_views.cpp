@@ -175,7 +175,10 @@ std::vector<MeshShowing> makeShowings() {
         std::vector<Placement>& path = s.path();
         for (size_t i = 0; i < path.size(); ++i) path[i].angleA = int16_t(-128 - (sine(int(i)) >> 1));
         out.push_back({"3prtope1.gop", PackId::PartOne, 16, title128, 40, pick(path, {0, 100, 199, 300, 420, 1450}), {}, title});
-        out.push_back({"dxs.dat", PackId::PartOne, 17, title128, 40, pick(path, {350, 650, 950, 1250, 1399}), {}, title});
+        // The four shape changes, each in its middle and at its end; morph k runs over entries
+        // 200 + 300k onwards.
+        out.push_back({"dxs.dat", PackId::PartOne, 17, title128, 40, pick(path, {350, 499, 650, 799, 950, 1099, 1250, 1399}),
+                       {0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4}, title});
     }
     {  // Helicopter: rises, hovers, spins, leaves to the upper left; smoothed and swaying.
         PathRecorder h({160, 350, 0, 128, 25600});
