@@ -39,11 +39,11 @@ const MeshCase Meshes[] = {
     {PackId::PartOne, 24, "hsh3g1la.gop", 331, 626, true, 0x12a0278c},
     {PackId::PartOne, 25, "hsh3g1lb.gop", 331, 626, true, 0xb1a2d9fc},
     {PackId::PartOne, 26, "hsh3g1lc.gop", 331, 626, true, 0xe5525b9d},
-    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0xc87e8a07},
-    {PackId::PartTwo, 1, "woman1.gop", 386, 769, true, 0x66ce24e1},
+    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0x0467506d},
+    {PackId::PartTwo, 1, "woman1.gop", 386, 769, true, 0x0c30e05e},
     {PackId::PartTwo, 5, "rosco3.gop", 180, 358, true, 0xdb292dff},
-    {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true, 0xd22aa2ef},
-    {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true, 0x5647d785},
+    {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true, 0x37159121},
+    {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true, 0xe9fda934},
 };
 
 uint32_t fnv1a(const pack::Bytes& bytes) {

@@ -72,7 +72,7 @@ int16_t colourAt(Vec3 c, Vec3 normal) {
 }
 
 Mesh makeCar() {
-    Mesh m = sculpt(fieldInFile, {-82, -36, -28}, {82, 36, 36}, 1.35, FaceCount, VertexCount - 1);
+    Mesh m = sculpt(fieldInFile, {-82, -36, -28}, {82, 36, 36}, 1.7, FaceCount, VertexCount - 1);
     for (Face& f : m.faces) {
         const Vec3 centre = (m.positions[f.a] + m.positions[f.b] + m.positions[f.c]) / 3;
         const Vec3 n = normalised(m.normals[f.a] + m.normals[f.b] + m.normals[f.c]);

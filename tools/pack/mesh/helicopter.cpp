@@ -50,7 +50,7 @@ int16_t bodyColour(Vec3 c) {
 }
 
 Mesh makeBody() {
-    Mesh m = sculpt(bodyField, {-104, -24, -38}, {60, 24, 40}, 1.1, BodyFaces, BodyVertices);
+    Mesh m = sculpt(bodyField, {-104, -24, -38}, {60, 24, 40}, 1.5, BodyFaces, BodyVertices);
     for (Face& f : m.faces) f.attribute = bodyColour((m.positions[f.a] + m.positions[f.b] + m.positions[f.c]) / 3);
     return transformed(m, scaling({Scale, Scale, Scale}));
 }

@@ -31,7 +31,7 @@ double skullField(Vec3 p) {
     return d;
 }
 
-Mesh makeSkull() { return sculpt(skullField, {-60, -70, -72}, {60, 72, 72}, 1.6, FaceCount, VertexCount - 1); }
+Mesh makeSkull() { return sculpt(skullField, {-60, -70, -72}, {60, 72, 72}, 2.0, FaceCount, VertexCount - 1); }
 
 Bytes makeSkullFile() { return encode(quantise(makeSkull(), VertexCount, FaceCount, "skull01.gop")); }
 

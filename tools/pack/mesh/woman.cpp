@@ -36,7 +36,7 @@ double womanField(Vec3 p) {
 
 Mesh makeWoman() {
     // Modelled 170 units tall, shown at four fifths: she pulses as near as distance 15000.
-    const Mesh m = sculpt(womanField, {-32, -16, -86}, {32, 20, 90}, 1.3, FaceCount, VertexCount - 1);
+    const Mesh m = sculpt(womanField, {-32, -16, -86}, {32, 20, 90}, 1.7, FaceCount, VertexCount - 1);
     return transformed(m, scaling({0.8, 0.8, 0.8}));
 }
 
