@@ -14,7 +14,7 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console
         capture_ = capture.get();
         displays_.push_back(std::move(capture));
     }
-    soundCard_ = std::make_unique<SoundCard>();
+    soundCard_ = makeSoundCard(options_.time);
     lastRefresh_ = clock_.refreshNumber();
 }
 

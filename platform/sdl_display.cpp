@@ -31,8 +31,17 @@ public:
 
     void refresh(const Video& video, uint64_t) override {
         if (!window_ || video.mode() != VideoMode::Graphics13h) return;
-        lastImage_ = displayImage(video);
+        // A refresh that shows the same picture needs no drawing; and where drawing is slow (a
+        // software renderer), refreshes are skipped so that drawing takes at most half the time
+        // and the show's own timing stays intact.
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < nextDrawAllowed_) return;
+        std::vector<uint8_t> image = displayImage(video);
+        if (image == lastImage_) return;
+        lastImage_.swap(image);
         draw();
+        const Uint64 end = SDL_GetPerformanceCounter();
+        nextDrawAllowed_ = end + (end - now);
     }
 
     void pumpEvents() override {
@@ -158,6 +167,7 @@ private:
     SDL_Texture* picture_ = nullptr;
     SDL_Texture* enlarged_ = nullptr;
     int factorX_ = 0, factorY_ = 0;
+    Uint64 nextDrawAllowed_ = 0;
     bool fullscreen_ = false;
     std::vector<uint8_t> lastImage_;
 };

@@ -1,17 +1,74 @@
-// platform/sound_card.h — the sound card and its player: a GDM module played through libopenmpt,
-// heard through SDL audio in real time, mixed offline in step with the clock in virtual time.
-// (The full kit of operations lands with the sound work; this is the part the machine drives.)
+// platform/sound_card.h — the sound card and its driver as the sound kit sees them: a device that is
+// opened and closed, one GDM module handed over as bytes and played by libopenmpt, an output that
+// mixes while it runs, and the order position of the music.
+//
+// Two cards, one behaviour:
+//  - real time: SDL audio pulls the mix from its own thread; the order position reported is the one
+//    being heard, corrected for the output's buffering;
+//  - virtual time: nothing plays; the machine calls advanceTo(cycles) after every time step and the
+//    card renders the mix offline up to that moment, so the order position at a given show time is
+//    the same in every run. The rendered samples are kept for a video recording.
+//
+// Results are the driver's and loader's error codes of the sound kit (0 = success). The output rate
+// is 48000 frames per second, stereo, signed 16-bit.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/clock.h"
 
 namespace platform {
+
+inline constexpr int SoundOutputRate = 48000;
+
+// Driver error codes the card itself can give (the kit adds those it finds in the descriptor).
+inline constexpr int DriverNoResponse = 6;  // no audio output could be opened
+
+// Module loader error codes.
+inline constexpr int ModuleCorrupt = 1;       // cut short, blocks outside the data, rejected by the player
+inline constexpr int ModuleUnknownType = 2;   // the bytes do not start like a GDM module
+inline constexpr int ModuleBadFormatId = 3;   // a GDM start, but the format ID or version is wrong
+inline constexpr int ModuleOutOfMemory = 4;
+inline constexpr int ModuleCannotUnpack = 5;  // packed (LZW) samples
 
 class SoundCard {
 public:
     virtual ~SoundCard() = default;
-    // Virtual time moved on to `cycles`: mix up to there.
+
+    // The driver sets the device up (closing whatever was open before). 0 or a driver error code.
+    virtual int openDevice() = 0;
+    // Output, music and module stop; the device is released. Safe when nothing is open.
+    virtual void closeDevice() = 0;
+
+    // Hands a GDM image (the module's bytes from its first header byte on; more may follow) to the
+    // player. 0 or a module error code; a module loaded before is replaced.
+    virtual int loadModule(std::span<const uint8_t> gdm) = 0;
+    virtual void freeModule() = 0;
+
+    // Mixing runs from startOutput on (silence until the music starts); `channels` is the module's
+    // channel count as the kit counted it.
+    virtual void startOutput(int channels) = 0;
+    virtual void stopOutput() = 0;
+    virtual void startMusic() = 0;
+    virtual void stopMusic() = 0;
+
+    // Index of the order list entry being heard (0 before the music starts; kept after it stops).
+    virtual uint8_t currentOrder() = 0;
+
+    // Virtual time moved on to `cycles`: mix up to there. Real-time cards ignore it.
     virtual void advanceTo(uint64_t /*cycles*/) {}
+
+    // The mix rendered offline (virtual time): interleaved stereo frames at SoundOutputRate, the
+    // first of them at frame renderedSamplesStart() of the run (frame f = cycle f * 1193180 / 48000).
+    // Empty for a real-time card and before a device was first opened.
+    virtual std::span<const int16_t> renderedSamples() const { return {}; }
+    virtual uint64_t renderedSamplesStart() const { return 0; }
 };
+
+// The card for a machine in the given time mode. It touches no audio system before openDevice.
+std::unique_ptr<SoundCard> makeSoundCard(TimeMode mode);
 
 }  // namespace platform

@@ -19,7 +19,8 @@ namespace show {
 std::vector<std::string> partOneMain() {
     ProgramVars& p = program();
     resources::computeResourceTotal();
-    // The sound start-up with the setup screen and the scenes join this sequence with their work.
+    // The cloud texture set-up comes before the sound start-up; the scenes join this sequence later.
+    sound::soundStartup("kalmora.exe", sound::StartupInteractive, 0, 0, 0, 0, 0);
     p.FrameBuffer.pixels = nullptr;
     p.scenePicture.pixels = nullptr;
     p.gouraudLighting = 1;

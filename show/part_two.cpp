@@ -14,6 +14,7 @@
 #include "show/main_routines.h"
 #include "show/program.h"
 #include "show/timer.h"
+#include "sound/sound_startup.h"
 
 namespace show {
 
@@ -36,13 +37,13 @@ void partTwoMain(const std::vector<std::string>& arguments) {
     ProgramVars& p = program();
     resources::computeResourceTotal();
     if (arguments.size() < 5) fatalError(MsgInternalError);
-    sound::SoundSettings& s = p.soundSettings;
+    sound::SoundSettings s;
     s.device = parseSignedDecimal(arguments[0]);
     s.port = parseSignedDecimal(arguments[1]);
     s.irq = parseSignedDecimal(arguments[2]);
     s.dma = parseSignedDecimal(arguments[3]);
     s.quality = parseSignedDecimal(arguments[4]);
-    // The sound start-up from these settings joins here with the sound kit.
+    sound::soundStartup("kalmora.dat", sound::StartupGivenSettings, s.device, s.port, s.irq, s.dma, s.quality);
     p.FrameBuffer.pixels = nullptr;
     p.scenePicture.pixels = nullptr;
     p.gouraudLightScale = 0;

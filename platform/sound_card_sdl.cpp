@@ -1,0 +1,184 @@
+// The sound card of real time: SDL audio pulls the mix from its own thread.
+#include <SDL.h>
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+
+#include "platform/sound_card.h"
+#include "platform/sound_player.h"
+
+namespace platform {
+
+std::unique_ptr<SoundCard> makeOfflineSoundCard();
+
+namespace {
+
+// The mix is made in pieces of this many frames, and the order position is noted after each.
+constexpr size_t MixPieceFrames = 64;
+constexpr int RequestedBufferFrames = 1024;
+
+class SdlSoundCard final : public SoundCard {
+public:
+    ~SdlSoundCard() override { closeDevice(); }
+
+    int openDevice() override {
+        closeDevice();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DriverNoResponse;
+        SDL_AudioSpec want{};
+        want.freq = SoundOutputRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = RequestedBufferFrames;
+        want.callback = &SdlSoundCard::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return DriverNoResponse;
+        }
+        std::lock_guard lock(mutex_);
+        device_ = device;
+        rate_ = have.freq;
+        bufferFrames_ = have.samples;
+        framesMixed_ = 0;
+        heardBase_ = 0;
+        anyCallback_ = false;
+        resetOrders();
+        return 0;  // paused until the output starts
+    }
+
+    void closeDevice() override {
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard lock(mutex_);
+            device = device_;
+            device_ = 0;
+            output_ = music_ = false;
+            player_.unload();
+        }
+        // Outside the lock: closing waits for a callback that may be waiting for the lock.
+        if (device != 0) {
+            SDL_CloseAudioDevice(device);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+
+    int loadModule(std::span<const uint8_t> gdm) override {
+        std::lock_guard lock(mutex_);
+        music_ = false;
+        const int e = player_.load(gdm);
+        resetOrders();
+        return e;
+    }
+
+    void freeModule() override {
+        std::lock_guard lock(mutex_);
+        music_ = false;
+        player_.unload();
+    }
+
+    void startOutput(int) override { setOutput(true); }
+    void stopOutput() override { setOutput(false); }
+
+    void startMusic() override {
+        std::lock_guard lock(mutex_);
+        music_ = player_.loaded();
+    }
+
+    void stopMusic() override {
+        std::lock_guard lock(mutex_);
+        music_ = false;
+    }
+
+    // The order of the frame now coming out of the speakers: the buffer handed over at the last
+    // callback plays after the one before it, so the frame heard trails the frames mixed by about one
+    // buffer, and moves on with the time since that callback.
+    uint8_t currentOrder() override {
+        std::lock_guard lock(mutex_);
+        if (!anyCallback_) return orders_.front().order;
+        const auto elapsed = std::chrono::steady_clock::now() - lastCallback_;
+        const int64_t elapsedFrames =
+            std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * rate_ / 1000000;
+        const int64_t low = int64_t(heardBase_) - bufferFrames_;
+        int64_t heard = low + elapsedFrames;
+        if (heard > int64_t(heardBase_) + bufferFrames_ - 1) heard = int64_t(heardBase_) + bufferFrames_ - 1;
+        uint8_t order = orders_.front().order;
+        for (const OrderMark& mark : orders_) {
+            if (int64_t(mark.frame) > heard) break;
+            order = mark.order;
+        }
+        return order;
+    }
+
+private:
+    struct OrderMark {
+        uint64_t frame;  // first frame mixed with this order
+        uint8_t order;
+    };
+
+    // SDL holds its own device lock while it calls the mix, which takes ours: pausing therefore
+    // happens outside our lock, never inside it.
+    void setOutput(bool on) {
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard lock(mutex_);
+            output_ = on;
+            device = device_;
+        }
+        if (device) SDL_PauseAudioDevice(device, on ? 0 : 1);
+    }
+
+    void resetOrders() {
+        orders_.clear();
+        orders_.push_back({framesMixed_, player_.order()});
+    }
+
+    static void callback(void* self, Uint8* stream, int length) {
+        static_cast<SdlSoundCard*>(self)->mix(reinterpret_cast<int16_t*>(stream), size_t(length) / 4);
+    }
+
+    void mix(int16_t* out, size_t frames) {
+        std::lock_guard lock(mutex_);
+        lastCallback_ = std::chrono::steady_clock::now();
+        heardBase_ = framesMixed_;
+        anyCallback_ = true;
+        for (size_t done = 0; done < frames;) {
+            const size_t n = std::min(MixPieceFrames, frames - done);
+            if (output_ && music_) {
+                player_.render(out + 2 * done, n, rate_);
+            } else {
+                SDL_memset(out + 2 * done, 0, n * 4);
+            }
+            done += n;
+            framesMixed_ += n;
+            if (player_.order() != orders_.back().order) orders_.push_back({framesMixed_, player_.order()});
+        }
+        // Marks older than what can still be heard are dropped; the last of them stays as the base.
+        const uint64_t oldest = heardBase_ > uint64_t(2 * bufferFrames_) ? heardBase_ - 2 * bufferFrames_ : 0;
+        while (orders_.size() > 1 && orders_[1].frame <= oldest) orders_.pop_front();
+    }
+
+    std::mutex mutex_;
+    ModulePlayer player_;
+    SDL_AudioDeviceID device_ = 0;
+    int rate_ = SoundOutputRate;
+    int bufferFrames_ = RequestedBufferFrames;
+    bool output_ = false;
+    bool music_ = false;
+    uint64_t framesMixed_ = 0;
+    uint64_t heardBase_ = 0;  // frames mixed before the last callback
+    bool anyCallback_ = false;
+    std::chrono::steady_clock::time_point lastCallback_{};
+    std::deque<OrderMark> orders_{OrderMark{0, 0}};
+};
+
+}  // namespace
+
+std::unique_ptr<SoundCard> makeSoundCard(TimeMode mode) {
+    if (mode == TimeMode::Virtual) return makeOfflineSoundCard();
+    return std::make_unique<SdlSoundCard>();
+}
+
+}  // namespace platform

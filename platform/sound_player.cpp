@@ -1,0 +1,96 @@
+#include "platform/sound_player.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <cstring>
+
+#include "platform/sound_card.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t GdmHeaderSize = 157;
+constexpr size_t GdmSampleHeaderSize = 62;
+constexpr uint8_t GdmSampleLzw = 0x10;
+
+uint32_t get32(std::span<const uint8_t> b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint16_t get16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+// True when [offset, offset + length) lies inside `size` bytes (computed without overflow).
+bool inside(uint64_t offset, uint64_t length, size_t size) { return offset <= size && length <= size - offset; }
+
+}  // namespace
+
+int checkGdmImage(std::span<const uint8_t> gdm) {
+    if (gdm.size() < GdmHeaderSize) return ModuleCorrupt;
+    if (std::memcmp(gdm.data(), "GDM\xFE", 4) != 0) return ModuleUnknownType;
+    if (std::memcmp(gdm.data() + 68, "\x0D\x0A\x1A", 3) != 0 || std::memcmp(gdm.data() + 71, "GMFS", 4) != 0 ||
+        gdm[75] != 1 || gdm[76] != 0) {
+        return ModuleBadFormatId;
+    }
+    const size_t size = gdm.size();
+    if (!inside(get32(gdm, 118), uint64_t(gdm[122]) + 1, size)) return ModuleCorrupt;
+
+    // Patterns lie back to back, each led by its byte count (which includes the count itself).
+    uint64_t at = get32(gdm, 123);
+    for (int p = 0; p <= gdm[127]; ++p) {
+        if (!inside(at, 2, size)) return ModuleCorrupt;
+        const uint16_t length = get16(gdm, size_t(at));
+        if (length < 2 || !inside(at, length, size)) return ModuleCorrupt;
+        at += length;
+    }
+
+    const uint64_t headers = get32(gdm, 128);
+    const int samples = gdm[136] + 1;
+    if (!inside(headers, uint64_t(samples) * GdmSampleHeaderSize, size)) return ModuleCorrupt;
+    uint64_t sampleBytes = 0;
+    for (int s = 0; s < samples; ++s) {
+        const size_t h = size_t(headers) + size_t(s) * GdmSampleHeaderSize;
+        if (gdm[h + 57] & GdmSampleLzw) return ModuleCannotUnpack;
+        sampleBytes += get32(gdm, h + 45);
+    }
+    if (!inside(get32(gdm, 132), sampleBytes, size)) return ModuleCorrupt;
+    const uint32_t messageLength = get32(gdm, 141);
+    if (messageLength > 0 && !inside(get32(gdm, 137), messageLength, size)) return ModuleCorrupt;
+    return 0;
+}
+
+int ModulePlayer::load(std::span<const uint8_t> gdm) {
+    unload();
+    if (const int e = checkGdmImage(gdm)) return e;
+    // No dither (its noise is randomly seeded) and no fade-out tail: the same samples every run.
+    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+    int error = OPENMPT_ERROR_OK;
+    const char* message = nullptr;
+    module_ = openmpt_module_create_from_memory2(gdm.data(), gdm.size(), openmpt_log_func_silent, nullptr,
+                                                 openmpt_error_func_store, nullptr, &error, &message, ctls);
+    if (message) openmpt_free_string(message);
+    if (!module_) return error == OPENMPT_ERROR_OUT_OF_MEMORY ? ModuleOutOfMemory : ModuleCorrupt;
+    openmpt_module_set_repeat_count(module_, -1);  // the show's music never runs out
+    order_ = 0;
+    return 0;
+}
+
+void ModulePlayer::unload() {
+    if (module_) openmpt_module_destroy(module_);
+    module_ = nullptr;
+    order_ = 0;
+}
+
+void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
+    size_t done = 0;
+    if (module_) {
+        while (done < frames) {
+            const size_t n = openmpt_module_read_interleaved_stereo(module_, rate, frames - done, out + 2 * done);
+            if (n == 0) break;
+            done += n;
+        }
+        const int32_t order = openmpt_module_get_current_order(module_);
+        order_ = uint8_t(order < 0 ? 0 : order);
+    }
+    std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// platform/sound_player.h — the module player of the sound card: libopenmpt playing one GDM module
+// from memory, rendered as signed 16-bit stereo at a fixed rate, looping forever, with no dither so
+// that the same calls give the same samples in every run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+struct openmpt_module;
+
+namespace platform {
+
+// Checks the GDM image's own structure: the identification, the version, and that every block the
+// header points to (orders, patterns, sample headers, sample data, message) lies inside the bytes.
+// libopenmpt accepts a module cut short inside its sample data, so this is where a truncated pack
+// is caught. Returns 0 or a module error code of platform/sound_card.h.
+int checkGdmImage(std::span<const uint8_t> gdm);
+
+class ModulePlayer {
+public:
+    ModulePlayer() = default;
+    ~ModulePlayer() { unload(); }
+    ModulePlayer(const ModulePlayer&) = delete;
+    ModulePlayer& operator=(const ModulePlayer&) = delete;
+
+    // 0 or a module error code; the bytes may be released after the call.
+    int load(std::span<const uint8_t> gdm);
+    void unload();
+    bool loaded() const { return module_ != nullptr; }
+
+    // Renders `frames` interleaved stereo frames at `rate`; silence when nothing is loaded.
+    void render(int16_t* out, size_t frames, int rate);
+    // The order list index of the last tick rendered (0 before anything was rendered).
+    uint8_t order() const { return order_; }
+
+private:
+    openmpt_module* module_ = nullptr;
+    uint8_t order_ = 0;
+};
+
+}  // namespace platform
