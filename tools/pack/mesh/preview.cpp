@@ -292,7 +292,9 @@ Frame drawShowing(const MeshShowing& s, const MeshFile& mesh, const Placement& a
 }
 
 bool parsePack(const char* text, PackId& pack) {
-    const std::string t = text;
+    // A pack number, or the pack's file name with or without its folder.
+    std::string t = text;
+    if (const size_t slash = t.find_last_of('/'); slash != std::string::npos) t = t.substr(slash + 1);
     if (t == "1" || t == "one" || t == "kalmora.exe") pack = PackId::PartOne;
     else if (t == "2" || t == "two" || t == "kalmora.dat") pack = PackId::PartTwo;
     else return false;
@@ -322,10 +324,17 @@ int previewCommand(std::span<const std::string> args) {
     if (args.size() == 4) {
         int cx, cy, a, b;
         long d;
-        if (args[3][0] == '#') {
-            which = size_t(std::strtoul(args[3].c_str() + 1, nullptr, 10));
+        const bool keyPlacement = args[3][0] == '#' || args[3].find(',') == std::string::npos;
+        if (keyPlacement) {
+            // "#N" or plain "N" (a shell takes an unquoted # for a comment).
+            char* rest = nullptr;
+            which = size_t(std::strtoul(args[3].c_str() + (args[3][0] == '#'), &rest, 10));
+            if (*rest != 0) {
+                std::fprintf(stderr, "kalmora-pack preview: placement '%s' is neither N nor CX,CY,A,B,DISTANCE\n", args[3].c_str());
+                return 2;
+            }
             if (which >= s->placements.size()) {
-                std::fprintf(stderr, "kalmora-pack preview: %s has %zu key placements (#0..#%zu)\n", s->name,
+                std::fprintf(stderr, "kalmora-pack preview: %s has %zu key placements (0..%zu)\n", s->name,
                              s->placements.size(), s->placements.size() - 1);
                 return 2;
             }
@@ -333,7 +342,7 @@ int previewCommand(std::span<const std::string> args) {
         } else if (std::sscanf(args[3].c_str(), "%d,%d,%d,%d,%ld", &cx, &cy, &a, &b, &d) == 5) {
             at = {int16_t(cx), int16_t(cy), int16_t(a), int16_t(b), int32_t(d)};
         } else {
-            std::fprintf(stderr, "kalmora-pack preview: placement '%s' is neither #N nor CX,CY,A,B,DISTANCE\n", args[3].c_str());
+            std::fprintf(stderr, "kalmora-pack preview: placement '%s' is neither N nor CX,CY,A,B,DISTANCE\n", args[3].c_str());
             return 2;
         }
     }
@@ -361,8 +370,8 @@ int meshSheetCommand(std::span<const std::string> args) {
 }
 
 KALMORA_PACK_COMMAND("preview",
-                     "PACK INDEX FILE.png [#N | CX,CY,A,B,DISTANCE]   one mesh at its scene's placement "
-                     "(default its first; #N the N-th key placement) on the scene's palette; PACK 1 or 2",
+                     "PACK INDEX FILE.png [N | CX,CY,A,B,DISTANCE]   one mesh at its scene's placement "
+                     "(default its first; N its N-th key placement from 0) on the scene's palette; PACK 1 or 2",
                      previewCommand);
 KALMORA_PACK_COMMAND("mesh-sheet", "FILE.png   every mesh at its scenes' key placements", meshSheetCommand);
 
