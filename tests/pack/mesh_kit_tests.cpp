@@ -2,6 +2,7 @@
 // padding rule and the file's normal convention.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -10,7 +11,6 @@
 #include "tools/pack/mesh/primitives.h"
 #include "tools/pack/mesh/sdf.h"
 #include "tools/pack/registry.h"
-#include <algorithm>
 
 namespace {
 

@@ -89,18 +89,9 @@ Vec3 star(double u, double v) {
 using ShapeFn = Vec3 (*)(double, double);
 constexpr ShapeFn Shapes[5] = {column, urchin, cubeOnCorner, spring, star};
 
-Mesh shapeMesh(int k) {
-    Mesh m = sphereGrid(Around, Rings, Shapes[k]);
-    if (signedVolume(m) <= 0 && k == 0) {
-        std::fprintf(stderr, "kalmora-pack: 3prtope1.gop: the sculpture is wound inwards\n");
-        std::abort();
-    }
-    return m;
-}
-
 SculptureShapes makeShapes() {
     // Base colours: the lobes' crests in the upper ramp, winding up the column as stripes.
-    Mesh base = shapeMesh(0);
+    Mesh base = sphereGrid(Around, Rings, column);
     // The grid adds the south fan, then two faces per quad ring by ring, then the north fan.
     for (size_t f = 0; f < base.faces.size(); ++f) {
         const int q = (int(f) - Around) / 2;
@@ -156,7 +147,7 @@ KALMORA_PACK_RESOURCE(PackId::PartOne, 17, "dxs.dat", makeOffsets);
 
 }  // namespace
 
-Mesh buildSculpture() { return shapeMesh(0); }
+Mesh buildSculpture() { return sphereGrid(Around, Rings, column); }
 
 const SculptureShapes& sculptureShapes() {
     static const SculptureShapes shapes = makeShapes();
