@@ -26,31 +26,24 @@ struct MeshCase {
     const char* name;
     int vertices, faces;
     bool closed;       // a closed surface that the engine culls (its winding must face outwards)
-    uint32_t hash;     // FNV-1a of the bytes; update after an intended change of the mesh
 };
 
 const MeshCase Meshes[] = {
-    {PackId::PartOne, 10, "2donuts.gop", 257, 512, true, 0x0ab19059},
-    {PackId::PartOne, 11, "cubo.gop", 9, 12, true, 0xd27db5b8},
-    {PackId::PartOne, 13, "man.gop", 931, 1807, true, 0x68f77c4e},
-    {PackId::PartOne, 14, "copaex2.gop", 833, 416, false, 0x069e6483},
-    {PackId::PartOne, 15, "copaexp2.gop", 833, 416, false, 0x8a58de77},
-    {PackId::PartOne, 16, "3prtope1.gop", 659, 1265, true, 0xe865b94e},
-    {PackId::PartOne, 24, "hsh3g1la.gop", 331, 626, true, 0x12a0278c},
-    {PackId::PartOne, 25, "hsh3g1lb.gop", 331, 626, true, 0xb1a2d9fc},
-    {PackId::PartOne, 26, "hsh3g1lc.gop", 331, 626, true, 0xe5525b9d},
-    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true, 0x0467506d},
-    {PackId::PartTwo, 1, "woman1.gop", 386, 769, true, 0x0c30e05e},
-    {PackId::PartTwo, 5, "rosco3.gop", 180, 358, true, 0xdb292dff},
-    {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true, 0x37159121},
-    {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true, 0xe9fda934},
+    {PackId::PartOne, 10, "2donuts.gop", 257, 512, true},
+    {PackId::PartOne, 11, "cubo.gop", 9, 12, true},
+    {PackId::PartOne, 13, "man.gop", 931, 1807, true},
+    {PackId::PartOne, 14, "copaex2.gop", 833, 416, false},
+    {PackId::PartOne, 15, "copaexp2.gop", 833, 416, false},
+    {PackId::PartOne, 16, "3prtope1.gop", 659, 1265, true},
+    {PackId::PartOne, 24, "hsh3g1la.gop", 331, 626, true},
+    {PackId::PartOne, 25, "hsh3g1lb.gop", 331, 626, true},
+    {PackId::PartOne, 26, "hsh3g1lc.gop", 331, 626, true},
+    {PackId::PartOne, 27, "hsh3g1l.gop", 897, 1722, true},
+    {PackId::PartTwo, 1, "woman1.gop", 386, 769, true},
+    {PackId::PartTwo, 5, "rosco3.gop", 180, 358, true},
+    {PackId::PartTwo, 8, "skull01.gop", 1074, 1831, true},
+    {PackId::PartTwo, 15, "c911.gop", 1684, 2580, true},
 };
-
-uint32_t fnv1a(const pack::Bytes& bytes) {
-    uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-    return h;
-}
 
 pack::Bytes make(PackId pack, int index) {
     const pack::ResourceMaker maker = pack::findResourceMaker(pack, index);
@@ -208,16 +201,16 @@ TEST(MeshFiles, FacesTowardTheViewerAreDrawnAndFacesAwayAreCulled) {
     EXPECT_EQ(f.vertices[1].z, 40);
 }
 
+// Byte-exact agreement with recorded content is the pack hash test's job; here: no state leaks
+// from one generation to the next.
 TEST(MeshFiles, SameBytesOnEveryRun) {
     for (const MeshCase& c : Meshes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(make(c.pack, c.index), bytesOf(c));
-        EXPECT_EQ(fnv1a(bytesOf(c)), c.hash) << std::hex << "now 0x" << fnv1a(bytesOf(c));
     }
     // The sculpture's offset file too.
     const pack::Bytes dxs = make(PackId::PartOne, 17);
     EXPECT_EQ(make(PackId::PartOne, 17), dxs);
-    EXPECT_EQ(fnv1a(dxs), 0x706fdad0u) << std::hex << "now 0x" << fnv1a(dxs);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace pack::mesh {
 namespace {
 
 constexpr int Around = 16, Segments = 13;
-constexpr int16_t Colour = 128;
+// Base colour 0: lit up to 80 and averaged with the title picture, the figure stays in its lower
+// (blue) ramp over the sky and the floor.
+constexpr int16_t Colour = 0;
 
 // Profile (radius, z) from the foot's middle out over the foot, up the stem, round the bowl to
 // the rim.

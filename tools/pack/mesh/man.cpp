@@ -9,7 +9,9 @@ namespace pack::mesh {
 namespace {
 
 constexpr int VertexCount = 931, FaceCount = 1807;
-constexpr int16_t Colour = 128;
+// Base colour 0: lit up to 80 and averaged with the title picture, the figure stays in its lower
+// (blue) ramp over the sky and the floor.
+constexpr int16_t Colour = 0;
 
 struct Limb {
     Vec3 a, b;
