@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "tools/pack/mesh/mesh.h"
-#include "tools/pack/mesh/preview.h"
 #include "tools/pack/mesh/primitives.h"
 #include "tools/pack/mesh/sdf.h"
 #include "tools/pack/registry.h"
@@ -21,12 +20,6 @@ TEST(MeshKit, SineMatchesKnownValues) {
     const Case cases[] = {{0, 0}, {0.25, 1}, {0.5, 0}, {0.75, -1}, {1.0 / 12, 0.5}, {1.0 / 8, 0.70710678118654752},
                           {-1.0 / 12, -0.5}, {2.0 + 1.0 / 6, 0.86602540378443865}};
     for (const Case& c : cases) EXPECT_NEAR(sinTurns(c.turns), c.sine, 1e-14) << c.turns;
-    // The show's table: sine[1] = 3, cosine[1] = 255, exact quarter values.
-    EXPECT_EQ(sineTable()[1], 3);
-    EXPECT_EQ(cosineTable()[1], 255);
-    EXPECT_EQ(sineTable()[128], 256);
-    EXPECT_EQ(sineTable()[384], -256);
-    EXPECT_EQ(cosineTable()[256], -256);
 }
 
 // Every edge of a closed manifold mesh is used by exactly two faces, once in each direction.
@@ -106,35 +99,6 @@ TEST(MeshKit, QuantisePadsAndStoresTheLoadedNormal) {
     EXPECT_EQ(back.vertices[1].nx, -253);
     bytes.pop_back();
     EXPECT_FALSE(decode(bytes, back));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(MeshPreview, DrawsTheCubeWhereTheEngineProjectsIt) {
-    // Face-on at angles 0 and distance 20480 the cube's near side spans columns 89..231 and rows
-    // 43..157 (corner (40, -40, 40) loaded goes to screen (89, 43)); nothing is drawn outside.
-    const pack::ResourceMaker make = pack::findResourceMaker(pack::PackId::PartOne, 11);
-    ASSERT_NE(make, nullptr);
-    MeshFile cube;
-    ASSERT_TRUE(decode(make(), cube));
-    PreviewStyle style;
-    style.shading = Shading::Textured;
-    style.texture.assign(65536, 7);
-    Frame frame;
-    renderPreview(cube, {160, 100, 0, 0, 20480}, style, frame);
-    int minX = 320, maxX = -1, minY = 200, maxY = -1;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (frame.pixels[size_t(y) * 320 + size_t(x)] == 7) {
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, y), maxY = std::max(maxY, y);
-            }
-    EXPECT_NEAR(minX, 89, 1);
-    EXPECT_NEAR(maxX, 231, 1);
-    EXPECT_NEAR(minY, 43, 1);
-    EXPECT_NEAR(maxY, 157, 1);
 }
 
 }  // namespace

@@ -1,167 +1,401 @@
 #include "tools/pack/mesh/preview.h"
 
-#include <algorithm>
-#include <cmath>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine3d/depth_sort.h"
+#include "engine3d/mesh.h"
+#include "engine3d/mesh_render.h"
+#include "engine3d/texture_coords.h"
+#include "engine3d/texture_fill.h"
+#include "engine3d/transform.h"
+#include "gfx/draw_picture.h"
+#include "gfx/framebuffer.h"
+#include "gfx/picture.h"
+#include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/png_writer.h"
+#include "resources/packed_file.h"
+#include "resources/sine_table.h"
+#include "show/fatal.h"
+#include "show/program.h"
+#include "tools/pack/assembler.h"
+#include "tools/pack/pack_check.h"
+#include "tools/pack/pack_layout.h"
 
 namespace pack::mesh {
 namespace {
 
-std::array<int16_t, 512> makeTable(double phase) {
-    std::array<int16_t, 512> t{};
-    for (int i = 0; i < 512; ++i) {
-        const double v = 256 * sinTurns(double(i) / 512 + phase);
-        const double r = std::floor(v + 0.5);
-        // Exact values (0, +-256) must not lose their last bit to the series' rounding.
-        const double w = absd(v - r) < 1e-9 ? r : v;
-        t[size_t(i)] = int16_t(w < 0 ? -std::floor(-w) : std::floor(w));
-    }
-    return t;
+using show::fatalError;
+using show::MsgFilesCorrupted;
+using show::MsgInternalError;
+
+std::string_view resourceName(int index) {
+    const auto table = resources::sizeTable(show::program().id);
+    return index >= 0 && size_t(index) < table.size() ? table[size_t(index)].name : std::string_view("-");
 }
 
-struct Projected {
-    int16_t sx = 0, sy = 0;
-    int32_t depth = 0;
-    int light = 0;
-    int row = 0, column = 0;
+// Releases at the end of a scene part. A failure there cannot end the program from a destructor;
+// the blocks go back to the machine with the program anyway.
+template <typename Release>
+void releaseQuietly(Release release) noexcept {
+    try {
+        release();
+    } catch (...) {
+    }
+}
+
+// A picture of the running program, freed when the scene part that loaded it is done.
+struct HeldPicture {
+    gfx::Picture picture;
+    HeldPicture() = default;
+    explicit HeldPicture(int index) {
+        if (index >= 0) gfx::loadPicture(picture, resourceName(index), int16_t(index));
+    }
+    ~HeldPicture() {
+        if (picture.pixels) releaseQuietly([&] { gfx::freePicture(picture); });
+    }
+    HeldPicture(const HeldPicture&) = delete;
+    HeldPicture& operator=(const HeldPicture&) = delete;
+    bool fullScreen() const { return picture.pixels && picture.width == 320 && picture.height == 200; }
 };
 
-struct DrawFace {
-    int16_t key;
-    int index;
+struct HeldGouraudMesh {
+    engine3d::GouraudMesh mesh;
+    explicit HeldGouraudMesh(int index) { engine3d::loadGouraudMesh(mesh, resourceName(index), int16_t(index)); }
+    ~HeldGouraudMesh() {
+        if (mesh.vertices) releaseQuietly([&] { engine3d::freeGouraudMesh(mesh); });
+    }
+    HeldGouraudMesh(const HeldGouraudMesh&) = delete;
+    HeldGouraudMesh& operator=(const HeldGouraudMesh&) = delete;
 };
 
-// Fills a triangle over pixel centres; colour is interpolated attribute data, resolved per pixel.
-template <typename Shade>
-void fillTriangle(const Projected* p[3], Frame& frame, Shade shade) {
-    const double x0 = p[0]->sx, y0 = p[0]->sy, x1 = p[1]->sx, y1 = p[1]->sy, x2 = p[2]->sx, y2 = p[2]->sy;
-    const double area = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
-    if (area == 0) return;
-    const int minX = std::max(0, int(std::floor(std::min({x0, x1, x2})))), maxX = std::min(319, int(std::ceil(std::max({x0, x1, x2}))));
-    const int minY = std::max(0, int(std::floor(std::min({y0, y1, y2})))), maxY = std::min(199, int(std::ceil(std::max({y0, y1, y2}))));
-    for (int y = minY; y <= maxY; ++y)
-        for (int x = minX; x <= maxX; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double w0 = ((x1 - px) * (y2 - py) - (y1 - py) * (x2 - px)) / area;
-            const double w1 = ((x2 - px) * (y0 - py) - (y2 - py) * (x0 - px)) / area;
-            const double w2 = 1 - w0 - w1;
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            uint8_t& dst = frame.pixels[size_t(y) * 320 + size_t(x)];
-            dst = shade(w0, w1, w2, dst);
+struct HeldTexturedMesh {
+    engine3d::TexturedMesh mesh;
+    explicit HeldTexturedMesh(int index) { engine3d::loadTexturedMesh(mesh, resourceName(index), int16_t(index)); }
+    ~HeldTexturedMesh() {
+        if (mesh.vertices) releaseQuietly([&] { engine3d::freeTexturedMesh(mesh); });
+    }
+    HeldTexturedMesh(const HeldTexturedMesh&) = delete;
+    HeldTexturedMesh& operator=(const HeldTexturedMesh&) = delete;
+};
+
+void placeMesh(engine3d::GouraudMesh& mesh, const Placement& at) {
+    engine3d::placeGouraudMesh(mesh, at.centreX, at.centreY, at.angleA, at.angleB, at.distance);
+}
+void placeMesh(engine3d::TexturedMesh& mesh, const Placement& at) {
+    engine3d::placeTexturedMesh(mesh, at.centreX, at.centreY, at.angleA, at.angleB, at.distance);
+}
+
+// The picture behind the mesh, or colour 0 where the scene has none.
+void layBackground(const HeldPicture& background) {
+    show::ProgramVars& p = show::program();
+    if (background.fullScreen()) {
+        gfx::copyBytes(p.FrameBuffer.pixels, background.picture.pixels, uint16_t(gfx::ScreenBytes));
+    } else {
+        gfx::clearTarget(0);
+    }
+}
+
+// Per-vertex offsets of a shape change (one value per vertex record, the placeholder included).
+struct Offsets {
+    std::vector<int16_t> x, y, z;
+};
+
+// The offset builder: the second mesh's positions minus the first's.
+Offsets offsetsBetween(const engine3d::GouraudMesh& from, const engine3d::GouraudMesh& to) {
+    if (from.vertexCount != to.vertexCount) fatalError(MsgInternalError);
+    Offsets d;
+    for (int j = 0; j < from.vertexCount; ++j) {
+        d.x.push_back(int16_t(to.vertices[j].x - from.vertices[j].x));
+        d.y.push_back(int16_t(to.vertices[j].y - from.vertices[j].y));
+        d.z.push_back(int16_t(to.vertices[j].z - from.vertices[j].z));
+    }
+    return d;
+}
+
+// "dxs.dat": four sets of 660 x, 660 y and 660 z offsets; value j belongs to vertex record j.
+std::vector<Offsets> readOffsetSets(int index, int vertexCount) {
+    constexpr int Values = 660;
+    if (vertexCount > Values) fatalError(MsgInternalError);
+    resources::ResourceStreamPtr stream = resources::openResource(resourceName(index), int16_t(index));
+    if (!stream) fatalError(MsgFilesCorrupted);
+    std::vector<Offsets> sets(4);
+    for (Offsets& set : sets) {
+        for (std::vector<int16_t>* axis : {&set.x, &set.y, &set.z}) {
+            axis->resize(Values);
+            for (int16_t& v : *axis)
+                if (!stream->readInt16(v)) fatalError(MsgFilesCorrupted);
         }
+    }
+    return sets;
+}
+
+// The morph player's step: position = base + frame x offset / frames (32-bit, truncating).
+void moveVertices(engine3d::GouraudMesh& mesh, const Offsets& d, int32_t frame, int32_t frames) {
+    for (int j = 0; j < mesh.vertexCount; ++j) {
+        engine3d::GouraudVertex& v = mesh.vertices[j];
+        v.x = int16_t(v.x + frame * d.x[size_t(j)] / frames);
+        v.y = int16_t(v.y + frame * d.y[size_t(j)] / frames);
+        v.z = int16_t(v.z + frame * d.z[size_t(j)] / frames);
+    }
+}
+
+void setSwitches(int16_t lightScale, int16_t blendMode) {
+    show::ProgramVars& p = show::program();
+    p.gouraudLighting = 1;
+    p.gouraudTwoSided = 0;
+    p.gouraudBlendMode = blendMode;
+    p.gouraudLightScale = lightScale;
+}
+
+void drawGouraud(const MeshShowing& s, size_t key, const Placement& at, const HeldPicture& background) {
+    show::ProgramVars& p = show::program();
+    setSwitches(s.lightScale, s.blendMode);
+    const int meshIndex = s.source == Source::GobletBurst       ? 14
+                          : s.source == Source::SculptureStages ? 16
+                          : s.source == Source::HelicopterRotor ? 27
+                                                                : s.index;
+    HeldGouraudMesh held(meshIndex);
+    engine3d::GouraudMesh& mesh = held.mesh;
+    if (s.source == Source::HelicopterRotor) {
+        // The rotor player's step: the rotor's vertex records 1..330 become the helicopter's last 330.
+        HeldGouraudMesh rotor(s.index);
+        const int count = rotor.mesh.vertexCount - 1;
+        if (count < 0 || mesh.vertexCount - count < 1) fatalError(MsgInternalError);
+        for (int i = 1; i <= count; ++i) {
+            engine3d::GouraudVertex& v = mesh.vertices[mesh.vertexCount - count + i - 1];
+            v.x = rotor.mesh.vertices[i].x;
+            v.y = rotor.mesh.vertices[i].y;
+            v.z = rotor.mesh.vertices[i].z;
+        }
+    }
+    if (s.lightPlacement) {
+        // One lit render fixes every vertex's light; the frames shown reuse it.
+        placeMesh(mesh, *s.lightPlacement);
+        engine3d::renderGouraudMesh(mesh);
+        p.gouraudLighting = 0;
+    }
+    const MorphStep step = key < s.morph.size() ? s.morph[key] : MorphStep{};
+    if (s.source == Source::GobletBurst) {
+        Offsets d;
+        {
+            HeldGouraudMesh target(s.index);
+            d = offsetsBetween(mesh, target.mesh);
+        }
+        moveVertices(mesh, d, step.frame, step.frames);
+    } else if (s.source == Source::SculptureStages) {
+        const std::vector<Offsets> sets = readOffsetSets(s.index, mesh.vertexCount);
+        for (int k = 0; k < std::min(step.set, 4); ++k) moveVertices(mesh, sets[size_t(k)], 1, 1);
+        if (step.set < 4) moveVertices(mesh, sets[size_t(step.set)], step.frame, step.frames);
+    }
+    layBackground(background);
+    placeMesh(mesh, at);
+    engine3d::renderGouraudMesh(mesh);
+}
+
+void drawEnvMapped(const MeshShowing& s, size_t key, const Placement& at, const SceneArt& art,
+                   const HeldPicture& background) {
+    engine3d::buildEnvMapTables();
+    HeldTexturedMesh held(s.index);
+    HeldPicture texture(art.texture);
+    if (!texture.picture.pixels) fatalError(MsgInternalError);
+    show::ProgramVars& p = show::program();
+    if (key < s.pastes.size()) {
+        for (const TexturePaste& paste : s.pastes[key]) {
+            HeldPicture corner(paste.picture);
+            gfx::setDrawTarget(texture.picture.pixels);
+            gfx::drawPicture(1, paste.x, paste.y, corner.picture, 0);
+            gfx::setDrawTarget(p.FrameBuffer.pixels);
+        }
+    }
+    layBackground(background);
+    placeMesh(held.mesh, at);
+    engine3d::applyEnvMap(held.mesh, &texture.picture);
+    engine3d::renderTexturedMesh(held.mesh, engine3d::RenderDraw);
+    engine3d::releaseEnvMapTables();
+}
+
+// The donut scene's cube: its texture is a window of the rings drawn over the shrunk background,
+// turned upside down; the cube is drawn over the full background.
+void drawCube(const MeshShowing& s, size_t key, const Placement& at, const HeldPicture& background) {
+    show::ProgramVars& p = show::program();
+    HeldPicture texture;
+    if (!gfx::allocPicture(texture.picture, 256, 200)) fatalError(show::MsgCantAllocMemory);
+    std::memset(texture.picture.pixels, 0, 256 * 200);
+    if (key < s.ringsAt.size() && background.fullScreen()) {
+        HeldPicture backdrop, shrunk;
+        if (!gfx::allocPicture(backdrop.picture, 320, 200) || !gfx::allocPicture(shrunk.picture, 136, 136))
+            fatalError(show::MsgCantAllocMemory);
+        std::memset(backdrop.picture.pixels, 0, gfx::ScreenBytes);
+        const int stepX = 320 * 256 / 136, stepY = 200 * 256 / 136;
+        for (int y = 0; y < 136; ++y)
+            for (int x = 0; x < 136; ++x)
+                shrunk.picture.pixels[y * 136 + x] =
+                    background.picture.pixels[((stepY / 2 + y * stepY) >> 8) * 320 + ((stepX / 2 + x * stepX) >> 8)];
+        gfx::setDrawTarget(backdrop.picture.pixels);
+        gfx::drawPicture(0, 95, 32, shrunk.picture, 0);
+        gfx::setDrawTarget(p.FrameBuffer.pixels);
+
+        setSwitches(63, 0);
+        HeldGouraudMesh rings(10);
+        gfx::copyBytes(p.FrameBuffer.pixels, backdrop.picture.pixels, uint16_t(gfx::ScreenBytes));
+        placeMesh(rings.mesh, s.ringsAt[key]);
+        engine3d::renderGouraudMesh(rings.mesh);
+        for (int t = 0; t <= 128; ++t)
+            gfx::copyBytes(texture.picture.pixels + t * 256, p.FrameBuffer.pixels + (163 - t) * 320 + 96, 132);
+    }
+    HeldTexturedMesh cube(s.index);
+    engine3d::mapTextureOntoCube(cube.mesh, &texture.picture, 0, 0, 127, 127);
+    layBackground(background);
+    placeMesh(cube.mesh, at);
+    engine3d::renderTexturedMesh(cube.mesh, engine3d::RenderDraw);
 }
 
 }  // namespace
 
-const std::array<int16_t, 512>& sineTable() {
-    static const std::array<int16_t, 512> t = makeTable(0);
-    return t;
-}
-const std::array<int16_t, 512>& cosineTable() {
-    static const std::array<int16_t, 512> t = makeTable(0.25);
-    return t;
+struct EngineSession::Program {
+    platform::Machine machine;
+    show::ProgramRun run;
+    Program(const platform::MachineOptions& options, resources::ProgramId id)
+        : machine(options, std::make_unique<platform::ScriptedConsole>()), run(machine, id) {}
+};
+
+EngineSession::EngineSession(const std::filesystem::path& dataFolder, PackId pack) : pack_(pack) {
+    platform::MachineOptions options;
+    options.time = platform::TimeMode::Virtual;
+    options.window = false;
+    options.dataDirectory = dataFolder.string();
+    program_ = std::make_unique<Program>(options, programOf(pack));
+    // What the programs' start-up prepares for their scenes.
+    show::ProgramVars& p = show::program();
+    resources::computeResourceTotal();
+    resources::loadSineTable();
+    p.gouraudLighting = 1;
+    if (!gfx::allocPicture(p.FrameBuffer, 320, 200)) fatalError(show::MsgCantAllocMemory);
+    gfx::setDrawTarget(p.FrameBuffer.pixels);
+    engine3d::allocDepthSortBuffer(pack == PackId::PartOne ? 3000 : 2600);
+    engine3d::initTextureEdgeTable();
 }
 
-void renderPreview(const MeshFile& mesh, const Placement& at, const PreviewStyle& style, Frame& frame) {
-    const int32_t sa = sineTable()[at.angleA & 511], ca = cosineTable()[at.angleA & 511];
-    const int32_t sb = sineTable()[at.angleB & 511], cb = cosineTable()[at.angleB & 511];
-    const int32_t cacb = ca * cb, sacb = sa * cb, casb = ca * sb, sasb = sa * sb;
-    const Placement& lit = style.fixedLight ? style.lightPlacement : at;
-    const int32_t lsa = sineTable()[lit.angleA & 511], lca = cosineTable()[lit.angleA & 511];
-    const int32_t lsb = sineTable()[lit.angleB & 511], lcb = cosineTable()[lit.angleB & 511];
-    const int32_t lcasb = lca * lsb, lsasb = lsa * lsb;
-    std::vector<Projected> pts(mesh.vertices.size());
-    for (size_t i = 1; i < mesh.vertices.size(); ++i) {
-        const IntVertex& v = mesh.vertices[i];
-        const int32_t x = -int32_t(v.x), y = v.y, z = v.z;  // the loader negates x
-        const int32_t X = (x * sa + y * ca) >> 2;
-        const int32_t Y = ((x * cacb >> 8) - (y * sacb >> 8) + z * sb) >> 2;
-        const int32_t Z = ((x * casb >> 8) - (y * sasb >> 8) - z * cb) >> 2;
-        const int32_t d = Z + at.distance;
-        Projected& p = pts[i];
-        p.depth = Z;
-        if (d == 0) {
-            p.sx = p.sy = 5000;
-        } else {
-            p.sx = int16_t(at.centreX + int16_t(X * 500 / d));
-            p.sy = int16_t(at.centreY - int16_t(Y * 400 / d));
-        }
-        const int32_t n = (v.nx * lcasb >> 8) - (v.ny * lsasb >> 8) - v.nz * lcb;
-        const int32_t l = style.lightScale == 128 ? -(n >> 9) : ((-(n >> 8)) * style.lightScale) >> 8;
-        p.light = (l < 0 ? -l : l) & 255;
-        if (style.shading == Shading::EnvMapped) {
-            // The environment map turns the second angle by a quarter and reads two arc tables.
-            const int32_t eb = (at.angleB + 128) & 511;
-            const int32_t esb = sineTable()[size_t(eb)], ecb = cosineTable()[size_t(eb)];
-            const int32_t P = esb * ca, Q = sa * esb;
-            const int32_t A = v.nx * sa + v.ny * ca;
-            const int32_t B = (v.nx * P >> 8) - (v.ny * Q >> 8) - v.nz * ecb;
-            auto table = [](int32_t c, bool arcSine) {
-                const double t = double(std::clamp(c, -256, 255)) / 256;
-                const double a = arcSine ? (std::asin(t) + Pi / 2) : std::acos(t);
-                return int(a * 256 / Pi) & 255;
-            };
-            p.column = table(A >> 8, true);
-            p.row = table(B >> 8, false);
-        }
-    }
-    const bool gouraud = style.shading == Shading::Gouraud || style.shading == Shading::Translucent;
-    const bool twoSided = style.shading == Shading::Translucent;
-    std::vector<DrawFace> order;
-    for (size_t f = 0; f < mesh.faces.size(); ++f) {
-        const IntFace& face = mesh.faces[f];
-        const Projected& p0 = pts[size_t(face.a)];
-        const Projected& p1 = pts[size_t(face.b)];
-        const Projected& p2 = pts[size_t(face.c)];
-        bool onX = false, onY = false;
-        for (const Projected* p : {&p0, &p1, &p2}) {
-            onX = onX || uint16_t(p->sx) < 320;
-            onY = onY || uint16_t(p->sy) < 200;
-        }
-        if (!onX || !onY) continue;
-        const int16_t cross = int16_t(int16_t((p0.sx - p1.sx) * (p2.sy - p1.sy)) - int16_t((p0.sy - p1.sy) * (p2.sx - p1.sx)));
-        if (gouraud ? (!twoSided && cross <= 0) : cross < 0) continue;
-        const int32_t key = (p0.depth * 2 + p1.depth + p2.depth) >> 2;
-        if (gouraud && key + at.distance < 50) continue;
-        order.push_back({int16_t(key), int(f)});
-    }
-    std::stable_sort(order.begin(), order.end(), [](const DrawFace& a, const DrawFace& b) { return a.key > b.key; });
+EngineSession::~EngineSession() {
+    releaseQuietly([] {
+        engine3d::freeTextureEdgeTable();
+        engine3d::freeDepthSortBuffer();
+    });
+}
 
-    for (const DrawFace& d : order) {
-        const IntFace& face = mesh.faces[size_t(d.index)];
-        const Projected* p[3] = {&pts[size_t(face.a)], &pts[size_t(face.b)], &pts[size_t(face.c)]};
-        const int base = face.attribute & 255;
-        if (gouraud) {
-            const bool blend = style.shading == Shading::Translucent;
-            fillTriangle(p, frame, [&](double w0, double w1, double w2, uint8_t old) {
-                const double c = w0 * p[0]->light + w1 * p[1]->light + w2 * p[2]->light;
-                const uint8_t colour = uint8_t((base + int(c)) & 255);
-                return blend ? uint8_t((old >> 1) + (colour >> 1)) : colour;
-            });
-        } else if (style.shading == Shading::EnvMapped) {
-            // Columns across the seam take the short way, as the rasterizers do.
-            int col[3] = {p[0]->column, p[1]->column, p[2]->column};
-            for (int k = 1; k < 3; ++k) {
-                if (col[k] - col[0] > 128) col[k] -= 256;
-                if (col[0] - col[k] > 128) col[k] += 256;
-            }
-            fillTriangle(p, frame, [&](double w0, double w1, double w2, uint8_t) {
-                const int r = int(w0 * p[0]->row + w1 * p[1]->row + w2 * p[2]->row) & 255;
-                const int c = int(w0 * col[0] + w1 * col[1] + w2 * col[2] + 512) & 255;
-                return style.texture[size_t(r) * 256 + size_t(c)];
-            });
-        } else {
-            // The cube: one square of the texture on every side, faces in pairs.
-            const bool odd = d.index & 1;
-            const double tr[3] = {127, odd ? 0.0 : 127.0, 0}, tc[3] = {0, 127, odd ? 0.0 : 127.0};
-            fillTriangle(p, frame, [&](double w0, double w1, double w2, uint8_t) {
-                const int r = int(w0 * tr[0] + w1 * tr[1] + w2 * tr[2]) & 255;
-                const int c = int(w0 * tc[0] + w1 * tc[1] + w2 * tc[2]) & 255;
-                return style.texture[size_t(r) * 256 + size_t(c)];
-            });
+Frame EngineSession::draw(const MeshShowing& s, size_t key, const Placement& at) {
+    if (s.pack != pack_) fatalError(MsgInternalError);
+    const SceneArt art = key < s.artAt.size() ? s.artAt[key] : s.art;
+    Frame frame;
+    {
+        HeldPicture background(art.background);
+        switch (s.drawing) {
+            case Drawing::Gouraud: drawGouraud(s, key, at, background); break;
+            case Drawing::EnvMapped: drawEnvMapped(s, key, at, art, background); break;
+            case Drawing::Cube: drawCube(s, key, at, background); break;
         }
     }
+    const show::ProgramVars& p = show::program();
+    std::copy(p.FrameBuffer.pixels, p.FrameBuffer.pixels + gfx::ScreenBytes, frame.pixels.begin());
+    // The colours as the display shows them: 8-bit components through the 6-bit colour table.
+    HeldPicture palette(art.palette);
+    for (size_t i = 0; i < 768; ++i) {
+        const uint8_t c = palette.picture.palette ? palette.picture.palette[i] : uint8_t(i / 3);
+        frame.colours[i] = platform::dacTo8Bit(uint8_t(c >> 2));
+    }
+    return frame;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pack folders.
+
+PackFolder::PackFolder(PackFolder&& other) noexcept
+    : path(std::move(other.path)), pack(other.pack), temporary(other.temporary) {
+    other.temporary = false;
+}
+
+PackFolder::~PackFolder() {
+    if (!temporary) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+
+std::optional<PackFolder> temporaryFolder(PackId pack, std::string* error) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kalmora-preview-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        if (error) *error = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    PackFolder folder;
+    folder.path = pattern;
+    folder.pack = pack;
+    folder.temporary = true;
+    return folder;
+}
+
+}  // namespace
+
+std::optional<PackFolder> builtPackFolder(PackId pack, std::string* error) {
+    std::optional<PackFolder> folder = temporaryFolder(pack, error);
+    if (!folder) return std::nullopt;
+    try {
+        writeFileAtomically(folder->path / packFileName(pack), assemblePack(pack).file);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<PackFolder> openPackFolder(const std::string& text, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path given(text);
+    if (fs::is_regular_file(given, ec)) {
+        Bytes file;
+        try {
+            file = readFile(given);
+        } catch (const std::exception& e) {
+            if (error) *error = e.what();
+            return std::nullopt;
+        }
+        const std::optional<PackId> pack = identifyPack(file, given.filename().string());
+        if (!pack) {
+            if (error) *error = "cannot tell which pack " + text + " is";
+            return std::nullopt;
+        }
+        if (given.filename() == packFileName(*pack)) {
+            PackFolder folder;
+            folder.path = given.has_parent_path() ? given.parent_path() : fs::path(".");
+            folder.pack = *pack;
+            return folder;
+        }
+        // The programs open their file by its own name: give them a folder where it has it.
+        std::optional<PackFolder> folder = temporaryFolder(*pack, error);
+        if (!folder) return std::nullopt;
+        const fs::path link = folder->path / packFileName(*pack);
+        fs::create_symlink(fs::absolute(given), link, ec);
+        if (ec) fs::copy_file(given, link, ec);
+        if (ec) {
+            if (error) *error = "cannot place " + text + " in " + folder->path.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        return folder;
+    }
+    if (text.find('/') == std::string::npos) {
+        std::optional<PackId> pack;
+        if (text == "1" || text == "one" || text == packFileName(PackId::PartOne)) pack = PackId::PartOne;
+        if (text == "2" || text == "two" || text == packFileName(PackId::PartTwo)) pack = PackId::PartTwo;
+        if (pack) return builtPackFolder(*pack, error);
+    }
+    if (error) *error = "no pack file " + text + " (give a pack file, or 1 or 2 for a pack built afresh)";
+    return std::nullopt;
 }
 
 bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::string* error) {
@@ -169,7 +403,8 @@ bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::
     for (int y = 0; y < 200 * scale; ++y)
         for (int x = 0; x < 320 * scale; ++x) {
             const uint8_t c = frame.pixels[size_t(y / scale) * 320 + size_t(x / scale)];
-            for (int k = 0; k < 3; ++k) rgb[(size_t(y) * 320 * scale + size_t(x)) * 3 + size_t(k)] = frame.palette[size_t(c) * 3 + size_t(k)];
+            for (int k = 0; k < 3; ++k)
+                rgb[(size_t(y) * 320 * scale + size_t(x)) * 3 + size_t(k)] = frame.colours[size_t(c) * 3 + size_t(k)];
         }
     return platform::writePng(path, 320 * scale, 200 * scale, 3, rgb.data(), error);
 }
@@ -181,142 +416,44 @@ bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
-#include <optional>
 #include <span>
 
-#include "tools/pack/art/fgd_encoder.h"
+#include "platform/terminal_guard.h"
 #include "tools/pack/art/font.h"
 #include "tools/pack/commands.h"
-#include "tools/pack/mesh/models.h"
 
 namespace pack::mesh {
 namespace {
 
-const MeshShowing* findShowing(PackId pack, int index) {
-    for (const MeshShowing& s : meshShowings())
-        if (s.pack == pack && s.index == index) return &s;
-    return nullptr;
-}
-
-bool loadRegistered(PackId pack, int index, MeshFile& file) {
-    // Made once per run: the contact sheet draws every mesh several times.
-    static std::map<std::pair<int, int>, Bytes> made;
-    const auto key = std::pair{int(pack), index};
-    auto it = made.find(key);
-    if (it == made.end()) {
-        const ResourceMaker make = findResourceMaker(pack, index);
-        if (make == nullptr) return false;
-        it = made.emplace(key, make()).first;
-    }
-    return decode(it->second, file);
-}
-
-// The mesh a showing draws: dxs.dat shows the sculpture's reached shapes (one per placement), the
-// rotor phases show the helicopter wearing them.
-bool showingMesh(const MeshShowing& s, size_t placement, MeshFile& file) {
-    if (s.pack == PackId::PartOne && s.index == 17) {
-        // Stage k + t: shape k moved the fraction t towards shape k + 1, as the morph player does.
-        const SculptureShapes& shapes = sculptureShapes();
-        file = shapes.base;
-        const double stage = placement < s.morph.size() ? s.morph[placement] : 4;
-        const int k = std::min(3, int(stage));
-        const double t = stage - k;
-        const auto &from = shapes.shapes[size_t(k)], &to = shapes.shapes[size_t(k) + 1];
-        for (size_t i = 1; i < file.vertices.size(); ++i) {
-            file.vertices[i].x = int16_t(from[i].x + int(t * (to[i].x - from[i].x)));
-            file.vertices[i].y = int16_t(from[i].y + int(t * (to[i].y - from[i].y)));
-            file.vertices[i].z = int16_t(from[i].z + int(t * (to[i].z - from[i].z)));
-        }
-        return true;
-    }
-    if (s.pack == PackId::PartOne && s.index >= 24 && s.index <= 26) {
-        MeshFile rotor;
-        if (!loadRegistered(PackId::PartOne, 27, file) || !loadRegistered(s.pack, s.index, rotor)) return false;
-        for (int i = 1; i < RotorVertices; ++i) {
-            IntVertex& v = file.vertices[size_t(HelicopterRotorFirst + i - 1)];
-            v.x = rotor.vertices[size_t(i)].x;
-            v.y = rotor.vertices[size_t(i)].y;
-            v.z = rotor.vertices[size_t(i)].z;
-        }
-        return true;
-    }
-    if (s.pack == PackId::PartOne && s.index == 15) {
-        // The goblet's shape change: copaex2's vertices (and their lights) moving towards
-        // copaexp2's positions.
-        MeshFile target;
-        if (!loadRegistered(PackId::PartOne, 14, file) || !loadRegistered(s.pack, s.index, target)) return false;
-        const double t = placement < s.morph.size() ? s.morph[placement] : 1.0;
-        for (size_t i = 1; i < file.vertices.size() && i < target.vertices.size(); ++i) {
-            IntVertex& v = file.vertices[i];
-            const IntVertex& w = target.vertices[i];
-            v.x = int16_t(v.x + int(t * (w.x - v.x)));
-            v.y = int16_t(v.y + int(t * (w.y - v.y)));
-            v.z = int16_t(v.z + int(t * (w.z - v.z)));
-        }
-        return true;
-    }
-    return loadRegistered(s.pack, s.index, file);
-}
-
-const art::Image* scenePicture(PackId pack, int index) {
-    static std::map<std::pair<int, int>, std::optional<art::Image>> pictures;
-    const auto key = std::pair{int(pack), index};
-    auto it = pictures.find(key);
-    if (it == pictures.end()) {
-        std::optional<art::Image> image;
-        if (const ResourceMaker make = index >= 0 ? findResourceMaker(pack, index) : nullptr) image = art::decodeFgd(make());
-        it = pictures.emplace(key, std::move(image)).first;
-    }
-    return it->second ? &*it->second : nullptr;
-}
-
-Frame drawShowing(const MeshShowing& s, const MeshFile& mesh, const Placement& at) {
-    Frame frame;
-    PreviewStyle style = s.style;
-    frame.pixels.fill(s.background);
-    if (const art::Image* p = scenePicture(s.art.pack, s.art.palette)) style.palette = p->palette;
-    if (s.art.background < 0) frame.pixels.fill(0);
-    if (const art::Image* p = scenePicture(s.art.pack, s.art.background); p && p->width == 320 && p->height == 200)
-        std::copy(p->pixels.begin(), p->pixels.end(), frame.pixels.begin());
-    if (const art::Image* p = scenePicture(s.art.pack, s.art.texture)) {
-        // A texture block of 256-byte rows, as the rasterizers address it.
-        style.texture.assign(65536, 0);
-        for (int y = 0; y < std::min<int>(p->height, 256); ++y)
-            for (int x = 0; x < std::min<int>(p->width, 256); ++x) style.texture[size_t(y) * 256 + size_t(x)] = p->at(x, y);
-    }
-    frame.palette = style.palette;
-    renderPreview(mesh, at, style, frame);
-    return frame;
-}
-
-bool parsePack(const char* text, PackId& pack) {
-    // A pack number, or the pack's file name with or without its folder.
-    std::string t = text;
-    if (const size_t slash = t.find_last_of('/'); slash != std::string::npos) t = t.substr(slash + 1);
-    if (t == "1" || t == "one" || t == "kalmora.exe") pack = PackId::PartOne;
-    else if (t == "2" || t == "two" || t == "kalmora.dat") pack = PackId::PartTwo;
-    else return false;
-    return true;
-}
-
-}  // namespace
-
-namespace {
+// An engine message (code page 850) for the terminal.
+std::string engineMessage(const show::ProgramExit& e) { return platform::cp850ToUtf8(e.printed); }
 
 int previewCommand(std::span<const std::string> args) {
     if (args.size() < 3 || args.size() > 4) return usageError("preview");
-    PackId pack{};
     char* end = nullptr;
     const long index = std::strtol(args[1].c_str(), &end, 10);
-    if (!parsePack(args[0].c_str(), pack) || *end != 0) {
-        std::fprintf(stderr, "kalmora-pack preview: unknown pack '%s' or index '%s'\n", args[0].c_str(), args[1].c_str());
+    if (args[1].empty() || *end != 0) {
+        std::fprintf(stderr, "kalmora-pack preview: index '%s' is not a number\n", args[1].c_str());
         return 2;
     }
-    const MeshShowing* s = findShowing(pack, int(index));
+    std::string error;
+    std::optional<PackFolder> folder = openPackFolder(args[0], &error);
+    if (!folder) {
+        std::fprintf(stderr, "kalmora-pack preview: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string packName(packFileName(folder->pack));
+    const MeshShowing* s = findShowing(folder->pack, int(index));
     if (!s) {
-        std::fprintf(stderr, "kalmora-pack preview: pack %s has no mesh at index %ld\n", args[0].c_str(), index);
+        if (index < 1 || index >= slotCount(folder->pack)) {
+            std::fprintf(stderr, "kalmora-pack preview: %s has resources 1..%d, not %ld\n", packName.c_str(),
+                         slotCount(folder->pack) - 1, index);
+        } else {
+            const Slot slotInfo = slot(folder->pack, int(index));
+            std::fprintf(stderr, "kalmora-pack preview: resource %ld (%s) of %s is %s, not a mesh\n", index,
+                         std::string(slotInfo.name).c_str(), packName.c_str(),
+                         std::string(kindName(slotInfo.kind)).c_str());
+        }
         return 1;
     }
     size_t which = 0;
@@ -328,8 +465,9 @@ int previewCommand(std::span<const std::string> args) {
         if (keyPlacement) {
             // "#N" or plain "N" (a shell takes an unquoted # for a comment).
             char* rest = nullptr;
-            which = size_t(std::strtoul(args[3].c_str() + (args[3][0] == '#'), &rest, 10));
-            if (*rest != 0) {
+            const char* digits = args[3].c_str() + (args[3][0] == '#');
+            which = size_t(std::strtoul(digits, &rest, 10));
+            if (*digits < '0' || *digits > '9' || *rest != 0) {
                 std::fprintf(stderr, "kalmora-pack preview: placement '%s' is neither N nor CX,CY,A,B,DISTANCE\n", args[3].c_str());
                 return 2;
             }
@@ -346,13 +484,15 @@ int previewCommand(std::span<const std::string> args) {
             return 2;
         }
     }
-    MeshFile mesh;
-    if (!showingMesh(*s, which, mesh)) {
-        std::fprintf(stderr, "kalmora-pack preview: %s is not generated\n", s->name);
+    Frame frame;
+    try {
+        EngineSession session(folder->path, folder->pack);
+        frame = session.draw(*s, which, at);
+    } catch (const show::ProgramExit& e) {
+        std::fprintf(stderr, "kalmora-pack preview: %s: %s\n", args[0].c_str(), engineMessage(e).c_str());
         return 1;
     }
-    std::string error;
-    if (!writeFramePng(drawShowing(*s, mesh, at), args[2], 2, &error)) {
+    if (!writeFramePng(frame, args[2], 2, &error)) {
         std::fprintf(stderr, "kalmora-pack preview: %s\n", error.c_str());
         return 1;
     }
@@ -360,9 +500,9 @@ int previewCommand(std::span<const std::string> args) {
 }
 
 int meshSheetCommand(std::span<const std::string> args) {
-    if (args.size() != 1) return usageError("mesh-sheet");
+    if (args.empty() || args.size() > 2) return usageError("mesh-sheet");
     std::string error;
-    if (!writeContactSheet(args[0], &error)) {
+    if (!writeContactSheet(args[0], args.size() == 2 ? args[1] : std::string(), &error)) {
         std::fprintf(stderr, "kalmora-pack mesh-sheet: %s\n", error.c_str());
         return 1;
     }
@@ -370,14 +510,14 @@ int meshSheetCommand(std::span<const std::string> args) {
 }
 
 KALMORA_PACK_COMMAND("preview",
-                     "PACK INDEX FILE.png [N | CX,CY,A,B,DISTANCE]   one mesh at its scene's placement "
-                     "(default its first; N its N-th key placement from 0) on the scene's palette; PACK 1 or 2",
+                     "PACK INDEX FILE.png [N | CX,CY,A,B,DISTANCE]   one mesh drawn by the show's engine at its "
+                     "scene's placement (default its first; N its N-th key placement from 0) with the scene's "
+                     "pictures; PACK a pack file, or 1 or 2 for a pack built afresh",
                      previewCommand);
-KALMORA_PACK_COMMAND("mesh-sheet", "FILE.png   every mesh at its scenes' key placements", meshSheetCommand);
-
-}  // namespace
-
-namespace {
+KALMORA_PACK_COMMAND("mesh-sheet",
+                     "FILE.png [DIR]   every mesh at its scenes' key placements, from the packs in DIR "
+                     "(default: packs built afresh)",
+                     meshSheetCommand);
 
 // Text in the packs' own font over the sheet: white letters with a black shadow.
 void label(std::vector<uint8_t>& rgb, int width, int x, int y, const std::string& text) {
@@ -398,32 +538,61 @@ void label(std::vector<uint8_t>& rgb, int width, int x, int y, const std::string
         }
 }
 
+// The packs in `directory`, or freshly built ones when it is empty.
+std::optional<PackFolder> packFolderIn(const std::string& directory, PackId pack, std::string* error) {
+    if (directory.empty()) return builtPackFolder(pack, error);
+    if (!std::filesystem::is_regular_file(std::filesystem::path(directory) / packFileName(pack))) {
+        if (error) *error = "no " + std::string(packFileName(pack)) + " in " + directory;
+        return std::nullopt;
+    }
+    PackFolder folder;
+    folder.path = directory;
+    folder.pack = pack;
+    return folder;
+}
+
 }  // namespace
 
-bool writeContactSheet(const std::string& path, std::string* error) {
+bool writeContactSheet(const std::string& path, const std::string& packDirectory, std::string* error) {
     // One row per mesh, one tile per key placement, tiles 320 x 200 with a 4-pixel gap.
     constexpr int Columns = 8, TileW = 324, TileH = 204;
     const auto& showings = meshShowings();
     const int width = Columns * TileW, height = int(showings.size()) * TileH;
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3, 48);
-    for (size_t row = 0; row < showings.size(); ++row) {
-        const MeshShowing& s = showings[row];
-        for (size_t col = 0; col < s.placements.size() && col < Columns; ++col) {
-            MeshFile mesh;
-            if (!showingMesh(s, col, mesh)) break;
-            const Frame f = drawShowing(s, mesh, s.placements[col]);
-            for (int y = 0; y < 200; ++y)
-                for (int x = 0; x < 320; ++x) {
-                    const uint8_t c = f.pixels[size_t(y) * 320 + size_t(x)];
-                    uint8_t* dst = &rgb[((row * TileH + size_t(y)) * size_t(width) + col * TileW + size_t(x)) * 3];
-                    for (int k = 0; k < 3; ++k) dst[k] = f.palette[size_t(c) * 3 + size_t(k)];
+    for (PackId pack : {PackId::PartOne, PackId::PartTwo}) {
+        std::optional<PackFolder> folder = packFolderIn(packDirectory, pack, error);
+        if (!folder) return false;
+        try {
+            EngineSession session(folder->path, pack);
+            for (size_t row = 0; row < showings.size(); ++row) {
+                const MeshShowing& s = showings[row];
+                if (s.pack != pack) continue;
+                for (size_t col = 0; col < s.placements.size() && col < Columns; ++col) {
+                    platform::throwIfInterrupted();
+                    const Frame f = session.draw(s, col, s.placements[col]);
+                    for (int y = 0; y < 200; ++y)
+                        for (int x = 0; x < 320; ++x) {
+                            const uint8_t c = f.pixels[size_t(y) * 320 + size_t(x)];
+                            uint8_t* dst = &rgb[((row * TileH + size_t(y)) * size_t(width) + col * TileW + size_t(x)) * 3];
+                            for (int k = 0; k < 3; ++k) dst[k] = f.colours[size_t(c) * 3 + size_t(k)];
+                        }
+                    const Placement& at = s.placements[col];
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%d,%d %d,%d %d", at.centreX, at.centreY, at.angleA, at.angleB,
+                                  int(at.distance));
+                    const int x0 = int(col) * TileW, y0 = int(row) * TileH;
+                    if (col == 0)
+                        label(rgb, width, x0 + 3, y0 + 3,
+                              std::string(s.name) + " (" + std::to_string(int(s.pack)) + ":" + std::to_string(s.index) + ")");
+                    label(rgb, width, x0 + 3, y0 + 186, text);
                 }
-            const Placement& at = s.placements[col];
-            char text[64];
-            std::snprintf(text, sizeof text, "%d,%d %d,%d %d", at.centreX, at.centreY, at.angleA, at.angleB, int(at.distance));
-            const int x0 = int(col) * TileW, y0 = int(row) * TileH;
-            if (col == 0) label(rgb, width, x0 + 3, y0 + 3, std::string(s.name) + " (" + std::to_string(int(s.pack)) + ":" + std::to_string(s.index) + ")");
-            label(rgb, width, x0 + 3, y0 + 186, text);
+            }
+        } catch (const show::ProgramExit& e) {
+            if (error) *error = std::string(packFileName(pack)) + ": " + engineMessage(e);
+            return false;
+        } catch (const platform::QuitRequested&) {
+            if (error) *error = "interrupted";
+            return false;
         }
     }
     return platform::writePng(path, width, height, 3, rgb.data(), error);
