@@ -94,6 +94,29 @@ TEST(MeshPreview, MeshesAtTheirFirstPlacementDrawWhereTheSceneShowsThem) {
     }
 }
 
+TEST(MeshPreview, ColoursAreThoseTheSceneLeavesOnTheDisplay) {
+    // The man's scene keeps the last step of its fade from white (nine tenths of the title's
+    // palette, one tenth white); the car's shows the road scene's picture palette as it is.
+    struct Case {
+        PackId pack;
+        int index, paletteIndex;
+        bool faded;
+    };
+    for (const Case& c : {Case{PackId::PartOne, 13, 12, true}, Case{PackId::PartTwo, 15, 16, false}}) {
+        SCOPED_TRACE(c.index);
+        EngineSession session(packtest::buildDir(), c.pack);
+        const Frame frame = session.draw(*findShowing(c.pack, c.index), 0, findShowing(c.pack, c.index)->placements[0]);
+        gfx::Picture picture;
+        gfx::loadPicture(picture, "", int16_t(c.paletteIndex));
+        for (size_t i = 0; i < 768; ++i) {
+            const int v = picture.palette[i];
+            const int shown = c.faded ? (v * 9 + 255) / 10 : v;
+            ASSERT_EQ(frame.colours[i], platform::dacTo8Bit(uint8_t(shown >> 2))) << "component " << i;
+        }
+        gfx::freePicture(picture);
+    }
+}
+
 TEST(MeshPreview, EngineDrawsTheCubeWhereItProjectsIt) {
     // Face-on at angles 0 and distance 20480 the cube's near side spans columns 89..231 and rows
     // 43..157 (corner (40, -40, 40) loaded goes to screen (89, 43)); its two triangles are the only

@@ -13,6 +13,7 @@
 #include "engine3d/transform.h"
 #include "gfx/draw_picture.h"
 #include "gfx/framebuffer.h"
+#include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -212,8 +213,9 @@ void drawEnvMapped(const MeshShowing& s, size_t key, const Placement& at, const 
         }
     }
     layBackground(background);
-    placeMesh(held.mesh, at);
+    placeMesh(held.mesh, key < s.envMapAt.size() ? s.envMapAt[key] : at);
     engine3d::applyEnvMap(held.mesh, &texture.picture);
+    placeMesh(held.mesh, at);
     engine3d::renderTexturedMesh(held.mesh, engine3d::RenderDraw);
     engine3d::releaseEnvMapTables();
 }
@@ -301,11 +303,20 @@ Frame EngineSession::draw(const MeshShowing& s, size_t key, const Placement& at)
     }
     const show::ProgramVars& p = show::program();
     std::copy(p.FrameBuffer.pixels, p.FrameBuffer.pixels + gfx::ScreenBytes, frame.pixels.begin());
-    // The colours as the display shows them: 8-bit components through the 6-bit colour table.
+    // The colours as the display shows them: the scene's palette written to the colour table.
     HeldPicture palette(art.palette);
-    for (size_t i = 0; i < 768; ++i) {
-        const uint8_t c = palette.picture.palette ? palette.picture.palette[i] : uint8_t(i / 3);
-        frame.colours[i] = platform::dacTo8Bit(uint8_t(c >> 2));
+    if (palette.picture.palette) {
+        if (s.fadedFromWhite) {
+            gfx::fadeFromWhite(palette.picture.palette, 10);
+        } else {
+            gfx::setPalette(palette.picture.palette);
+        }
+    }
+    const platform::ColourTable& table = show::machine().video().colours();
+    for (size_t i = 0; i < 256; ++i) {
+        frame.colours[3 * i] = platform::dacTo8Bit(table[i].r);
+        frame.colours[3 * i + 1] = platform::dacTo8Bit(table[i].g);
+        frame.colours[3 * i + 2] = platform::dacTo8Bit(table[i].b);
     }
     return frame;
 }

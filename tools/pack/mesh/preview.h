@@ -73,11 +73,18 @@ struct MeshShowing {
     // The cube's texture: a window of the rings drawn at these placements (one per key placement)
     // over the shrunk background.
     std::vector<Placement> ringsAt{};
+    // The angles the environment map is made with, per key placement: the path players make it
+    // before they take the frame's placement, so with the frame before's (default: the frame's).
+    std::vector<Placement> envMapAt{};
+    // The scene's palette is on the screen as a part-one fade from white of 10 steps leaves it
+    // (its last step: nine tenths of the palette, one tenth white).
+    bool fadedFromWhite = false;
 };
 const std::vector<MeshShowing>& meshShowings();
 const MeshShowing* findShowing(PackId pack, int index);
 
-// A drawn frame and the colours the display shows for it (8-bit RGB per entry).
+// A drawn frame and the colours the display shows for it (the colour table's 6-bit components as
+// 8-bit RGB).
 struct Frame {
     std::array<uint8_t, 64000> pixels{};
     std::array<uint8_t, 768> colours{};

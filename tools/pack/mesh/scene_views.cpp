@@ -69,7 +69,7 @@ std::vector<MeshShowing> makeShowings() {
             p.angleB = int16_t(p.angleB - ((cosine(2 * i) >> 3) - (cosine(i) >> 3)));
         }
         out.push_back({.name = "man.gop", .pack = PackId::PartOne, .index = 13, .lightScale = 80, .blendMode = 1,
-                       .placements = pick(man.path(), {70, 180, 260, 340, 450}), .art = title});
+                       .placements = pick(man.path(), {70, 180, 260, 340, 450}), .art = title, .fadedFromWhite = true});
     }
     {  // Goblet: swings up, comes closer while it bursts, passes the viewer.
         const Placement start{160, 240, 0, 130, 128000};
@@ -82,14 +82,15 @@ std::vector<MeshShowing> makeShowings() {
         b.record(150, 130, 430, 0, 0, -7680);
         b.record(150, 530, 230, -300, 0, -25600);
         out.push_back({.name = "copaex2.gop", .pack = PackId::PartOne, .index = 14, .lightScale = 80, .blendMode = 1,
-                       .placements = pick(a.path(), {80, 150, 219}), .art = title});
+                       .placements = pick(a.path(), {80, 150, 219}), .art = title, .fadedFromWhite = true});
         // When path A played to its end the morph runs over entries 219..819 of path B: frame
         // e - 219 of 601 at entry e. The lights are those of one render at the start placement.
         std::vector<MorphStep> morph;
         for (int e : {300, 420, 560, 700, 760}) morph.push_back({0, int16_t(e - 219), 601});
         out.push_back({.name = "copaexp2.gop", .pack = PackId::PartOne, .index = 15, .source = Source::GobletBurst,
                        .lightScale = 80, .blendMode = 1, .lightPlacement = start,
-                       .placements = pick(b.path(), {300, 420, 560, 700, 760}), .morph = morph, .art = title});
+                       .placements = pick(b.path(), {300, 420, 560, 700, 760}), .morph = morph, .art = title,
+                       .fadedFromWhite = true});
     }
     {  // Sculpture: rises, hovers turning, drops; lit once with light scale 128.
         PathRecorder s({160, 380, -148, 128, 20480});
@@ -102,7 +103,8 @@ std::vector<MeshShowing> makeShowings() {
         for (size_t i = 0; i < path.size(); ++i) path[i].angleA = int16_t(-128 - (sine(int(i)) >> 1));
         const Placement lit{160, 380, -128, 128, 20480};
         out.push_back({.name = "3prtope1.gop", .pack = PackId::PartOne, .index = 16, .lightScale = 128,
-                       .lightPlacement = lit, .placements = pick(path, {0, 100, 199, 300, 420, 1450}), .art = title});
+                       .lightPlacement = lit, .placements = pick(path, {0, 100, 199, 300, 420, 1450}), .art = title,
+                       .fadedFromWhite = true});
         // The four shape changes, each in its middle and at its last frame: morph k plays frames
         // 0..299 on entries 200 + 300k onwards.
         const std::initializer_list<int> entries = {350, 499, 650, 799, 950, 1099, 1250, 1399};
@@ -110,7 +112,7 @@ std::vector<MeshShowing> makeShowings() {
         for (int e : entries) morph.push_back({(e - 200) / 300, int16_t((e - 200) % 300), 300});
         out.push_back({.name = "dxs.dat", .pack = PackId::PartOne, .index = 17, .source = Source::SculptureStages,
                        .lightScale = 128, .lightPlacement = lit, .placements = pick(path, entries), .morph = morph,
-                       .art = title});
+                       .art = title, .fadedFromWhite = true});
     }
     {  // Helicopter: rises, hovers, spins, leaves to the upper left; smoothed and swaying.
         PathRecorder h({160, 350, 0, 128, 25600});
@@ -159,7 +161,8 @@ std::vector<MeshShowing> makeShowings() {
         const SceneArt dithered{2, 4, 2}, smooth{2, 4, 3};
         out.push_back({.name = "woman1.gop", .pack = PackId::PartTwo, .index = 1, .drawing = Drawing::EnvMapped,
                        .placements = pick(w.path(), {60, 99, 300, 500, 900, 1230}), .art = dithered,
-                       .artAt = {dithered, dithered, dithered, dithered, smooth, smooth}});
+                       .artAt = {dithered, dithered, dithered, dithered, smooth, smooth},
+                       .envMapAt = pick(w.path(), {59, 98, 299, 499, 899, 1229})});
     }
     {  // Skull: an eleven-segment flight; its reflection gains a corner picture at entries 199,
         // 299, 499 and 599, and becomes white2.fgd at 799.
@@ -174,7 +177,8 @@ std::vector<MeshShowing> makeShowings() {
         out.push_back({.name = "skull01.gop", .pack = PackId::PartTwo, .index = 8, .drawing = Drawing::EnvMapped,
                        .placements = pick(s.path(), {150, 249, 400, 625, 850, 1050}), .art = green,
                        .artAt = {green, green, green, green, white, white},
-                       .pastes = {{}, {two}, {two, three}, {two, three, four, five}, {}, {}}});
+                       .pastes = {{}, {two}, {two, three}, {two, three, four, five}, {}, {}},
+                       .envMapAt = pick(s.path(), {149, 248, 399, 624, 849, 1049})});
     }
     {  // Twin rings: the large ring in the middle, the small one (drawn with goldr.fgd) far behind it.
         PathRecorder large({160, 100, 128, 128, 64000});
@@ -185,9 +189,14 @@ std::vector<MeshShowing> makeShowings() {
         small.record(400, 600, 300, 0, 0, 0);
         std::vector<Placement> at = pick(large.path(), {0, 250, 500, 800, 1080});
         for (const Placement& p : pick(small.path(), {99, 300})) at.push_back(p);
+        // The large ring alone (entries 0..499) is mapped with the angles of the frame before; the
+        // two-ring player takes each frame's angles first.
+        std::vector<Placement> mapped = pick(large.path(), {0, 249});
+        for (size_t k = 2; k < at.size(); ++k) mapped.push_back(at[k]);
         const SceneArt gold{6, -1, 6}, goldr{6, -1, 7};
         out.push_back({.name = "rosco3.gop", .pack = PackId::PartTwo, .index = 5, .drawing = Drawing::EnvMapped,
-                       .placements = at, .art = gold, .artAt = {gold, gold, gold, gold, gold, goldr, goldr}});
+                       .placements = at, .art = gold, .artAt = {gold, gold, gold, gold, gold, goldr, goldr},
+                       .envMapAt = mapped});
     }
     return out;
 }
