@@ -30,7 +30,7 @@ constexpr int16_t MeshIndex = 13;
 class BenchProgram {
 public:
     BenchProgram()
-        : dataDir_(makeDataDir()), machine_(options(dataDir_)), run_(machine_, resources::ProgramId::PartOne) {
+        : dataDir_(makeDataDir()), machine_(platform::headlessVirtualOptions(dataDir_)), run_(machine_, resources::ProgramId::PartOne) {
         engine3d_test::fillSineTable();
         show::ProgramVars& p = show::program();
         gfx::allocPicture(p.FrameBuffer, 320, 200);
@@ -49,13 +49,6 @@ public:
     }
 
 private:
-    static platform::MachineOptions options(const std::string& dir) {
-        platform::MachineOptions o;
-        o.time = platform::TimeMode::Virtual;
-        o.window = false;
-        o.dataDirectory = dir;
-        return o;
-    }
     static std::string makeDataDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "engine3d-bench-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));

@@ -27,6 +27,15 @@ struct MachineOptions {
     bool expandedMemory = true;         // whether an expanded-memory manager is present
 };
 
+// A machine without a window on the deterministic clock: what tests, tools and benchmarks run on.
+inline MachineOptions headlessVirtualOptions(std::string dataDirectory = ".") {
+    MachineOptions o;
+    o.time = TimeMode::Virtual;
+    o.window = false;
+    o.dataDirectory = std::move(dataDirectory);
+    return o;
+}
+
 class Machine {
 public:
     // `console` may be given by tests; otherwise the process's terminal is used.

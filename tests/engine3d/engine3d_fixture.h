@@ -39,7 +39,7 @@ protected:
     EngineTest()
         : dataDir_(makeDataDir()),
           console_(new platform::ScriptedConsole()),
-          machine_(options(dataDir_), std::unique_ptr<platform::Console>(console_)),
+          machine_(platform::headlessVirtualOptions(dataDir_), std::unique_ptr<platform::Console>(console_)),
           run_(machine_, resources::ProgramId::PartOne) {
         fillSineTable();
         target = show::allocBlock(64000);
@@ -47,13 +47,6 @@ protected:
     }
     ~EngineTest() override { std::filesystem::remove_all(dataDir_); }
 
-    static platform::MachineOptions options(const std::string& dir) {
-        platform::MachineOptions o;
-        o.time = platform::TimeMode::Virtual;
-        o.window = false;
-        o.dataDirectory = dir;
-        return o;
-    }
     static std::string makeDataDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "engine3d-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));

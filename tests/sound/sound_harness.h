@@ -58,10 +58,8 @@ struct Harness {
     explicit Harness(const PackLayout& layout = {}, bool expandedMemory = true,
                      platform::TimeMode time = platform::TimeMode::Virtual) {
         writePacks(folder.path, layout);
-        platform::MachineOptions o;
+        platform::MachineOptions o = platform::headlessVirtualOptions(folder.path.string());
         o.time = time;
-        o.window = false;
-        o.dataDirectory = folder.path.string();
         o.expandedMemory = expandedMemory;
         auto scripted = std::make_unique<platform::ScriptedConsole>();
         console = scripted.get();

@@ -23,10 +23,7 @@ struct SetupRun {
 SetupRun runSetup(const std::vector<int>& keys) {
     auto console = std::make_unique<platform::ScriptedConsole>(keys);
     platform::ScriptedConsole* c = console.get();
-    platform::MachineOptions o;
-    o.time = platform::TimeMode::Virtual;
-    o.window = false;
-    platform::Machine machine(o, std::move(console));
+    platform::Machine machine(platform::headlessVirtualOptions(), std::move(console));
     show::ProgramRun run(machine, resources::ProgramId::PartOne);
     sound::SoundSettings s{9, 9, 9, 9, 9};  // the screen sets its own defaults first
     sound::soundSetup(s);

@@ -286,11 +286,7 @@ TEST(SoundStartup, ShippedPacksStartEveryDeviceAndPlay) {
     for (const auto id : {resources::ProgramId::PartOne, resources::ProgramId::PartTwo}) {
         for (int16_t d = 1; d <= 6; ++d) {
             SCOPED_TRACE(std::string(resources::programFileName(id)) + " device " + std::to_string(d));
-            platform::MachineOptions o;
-            o.time = platform::TimeMode::Virtual;
-            o.window = false;
-            o.dataDirectory = KALMORA_BINARY_DIR;
-            platform::Machine machine(o, std::make_unique<platform::ScriptedConsole>());
+            platform::Machine machine(platform::headlessVirtualOptions(KALMORA_BINARY_DIR), std::make_unique<platform::ScriptedConsole>());
             show::ProgramRun run(machine, id);
             resources::computeResourceTotal();
             try {

@@ -10,10 +10,7 @@
 namespace testing_support {
 
 TestProgram::TestProgram(resources::ProgramId id, std::string dataDirectory, std::vector<int> keys) {
-    platform::MachineOptions options;
-    options.time = platform::TimeMode::Virtual;
-    options.window = false;
-    options.dataDirectory = std::move(dataDirectory);
+    const platform::MachineOptions options = platform::headlessVirtualOptions(std::move(dataDirectory));
     auto console = std::make_unique<platform::ScriptedConsole>(std::move(keys));
     console_ = console.get();
     machine_ = std::make_unique<platform::Machine>(options, std::move(console));

@@ -11,6 +11,7 @@
 #include "tools/pack/pack_check.h"
 #include "tools/pack/placeholders/placeholders.h"
 #include "tools/pack/png_writer.h"
+#include "tools/pack/sheet_label.h"
 
 namespace pack {
 namespace {
@@ -35,24 +36,6 @@ struct Canvas {
             for (int x = x0; x < x0 + w; ++x) put(x, y, r, g, b);
     }
 };
-
-// Text in the packs' font, drawn through a small palette picture: 1 = letters, 2 = shadow.
-void label(Canvas& c, int x, int y, const std::string& text, uint8_t r, uint8_t g, uint8_t b) {
-    art::TextStyle style;
-    style.rampTop = style.rampBottom = 1;
-    style.shadow = true;
-    style.shadowColour = 2;
-    style.shadowDx = style.shadowDy = 1;
-    const int w = art::textWidth(text, style) + 2, h = art::textHeight(style) + 2;
-    art::Image img{uint16_t(w), uint16_t(h)};
-    art::drawText(img, 0, 0, text, style);
-    for (int yy = 0; yy < h; ++yy)
-        for (int xx = 0; xx < w; ++xx) {
-            const uint8_t v = img.at(xx, yy);
-            if (v == 1) c.put(x + xx, y + yy, r, g, b);
-            else if (v == 2) c.put(x + xx, y + yy, 0, 0, 0);
-        }
-}
 
 void thumbnail(Canvas& c, int x0, int y0, const art::Image& img) {
     // Fit the box, nearest pixel; small pictures grow up to twice their size.
@@ -88,7 +71,7 @@ int sheetCommand(std::span<const std::string> args) {
     const int rows = (int(pictures.size()) + Columns - 1) / Columns;
     Canvas c(Columns * CellW + 8, rows * CellH + 8 + 20);
     c.fill(0, 0, c.width, c.height, 28, 28, 36);
-    label(c, 8, 6, std::string(packFileName(*pack)) + " - pictures", 255, 255, 255);
+    drawSheetLabel(c.rgb.data(), c.width, c.height, 8, 6, std::string(packFileName(*pack)) + " - pictures");
     for (size_t k = 0; k < pictures.size(); ++k) {
         const int index = pictures[k];
         const Slot s = slot(*pack, index);
@@ -114,7 +97,8 @@ int sheetCommand(std::span<const std::string> args) {
             }
             text += "  BAD";
         }
-        label(c, x0, y0 + BoxH + 6, text, bad ? 255 : 230, bad ? 80 : 230, bad ? 80 : 230);
+        drawSheetLabel(c.rgb.data(), c.width, c.height, x0, y0 + BoxH + 6, text,
+                       bad ? SheetColour{255, 80, 80} : SheetColour{230, 230, 230});
     }
     writeRgbPng(args[1], c.width, c.height, c.rgb);
     std::printf("kalmora-pack: wrote %s (%zu pictures)\n", args[1].c_str(), pictures.size());

@@ -266,10 +266,7 @@ struct EngineSession::Program {
 };
 
 EngineSession::EngineSession(const std::filesystem::path& dataFolder, PackId pack) : pack_(pack) {
-    platform::MachineOptions options;
-    options.time = platform::TimeMode::Virtual;
-    options.window = false;
-    options.dataDirectory = dataFolder.string();
+    const platform::MachineOptions options = platform::headlessVirtualOptions(dataFolder.string());
     program_ = std::make_unique<Program>(options, programOf(pack));
     // What the programs' start-up prepares for their scenes.
     show::ProgramVars& p = show::program();
@@ -430,8 +427,8 @@ bool writeFramePng(const Frame& frame, const std::string& path, int scale, std::
 #include <span>
 
 #include "platform/terminal_guard.h"
-#include "tools/pack/art/font.h"
 #include "tools/pack/commands.h"
+#include "tools/pack/sheet_label.h"
 
 namespace pack::mesh {
 namespace {
@@ -530,25 +527,6 @@ KALMORA_PACK_COMMAND("mesh-sheet",
                      "(default: packs built afresh)",
                      meshSheetCommand);
 
-// Text in the packs' own font over the sheet: white letters with a black shadow.
-void label(std::vector<uint8_t>& rgb, int width, int x, int y, const std::string& text) {
-    art::TextStyle style;
-    style.rampTop = style.rampBottom = 1;
-    style.shadow = true;
-    style.shadowColour = 2;
-    style.shadowDx = style.shadowDy = 1;
-    const int w = art::textWidth(text, style) + 2, h = art::textHeight(style) + 2;
-    art::Image img{uint16_t(w), uint16_t(h)};
-    art::drawText(img, 0, 0, text, style);
-    for (int yy = 0; yy < h; ++yy)
-        for (int xx = 0; xx < w; ++xx) {
-            const uint8_t v = img.at(xx, yy);
-            if (v == 0 || x + xx >= width) continue;
-            uint8_t* p = &rgb[(size_t(y + yy) * size_t(width) + size_t(x + xx)) * 3];
-            p[0] = p[1] = p[2] = v == 1 ? 255 : 0;
-        }
-}
-
 // The packs in `directory`, or freshly built ones when it is empty.
 std::optional<PackFolder> packFolderIn(const std::string& directory, PackId pack, std::string* error) {
     if (directory.empty()) return builtPackFolder(pack, error);
@@ -593,9 +571,9 @@ bool writeContactSheet(const std::string& path, const std::string& packDirectory
                                   int(at.distance));
                     const int x0 = int(col) * TileW, y0 = int(row) * TileH;
                     if (col == 0)
-                        label(rgb, width, x0 + 3, y0 + 3,
+                        drawSheetLabel(rgb.data(), width, height, x0 + 3, y0 + 3,
                               std::string(s.name) + " (" + std::to_string(int(s.pack)) + ":" + std::to_string(s.index) + ")");
-                    label(rgb, width, x0 + 3, y0 + 186, text);
+                    drawSheetLabel(rgb.data(), width, height, x0 + 3, y0 + 186, text);
                 }
             }
         } catch (const show::ProgramExit& e) {
