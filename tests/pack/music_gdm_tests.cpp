@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/pack/openmpt_module.h"
 #include "tools/pack/music/arranger.h"
 #include "tools/pack/music/gdm.h"
 
@@ -13,14 +14,8 @@ namespace {
 
 using namespace pack::music;
 
-using ModulePtr = std::unique_ptr<openmpt_module, decltype(&openmpt_module_destroy)>;
-
-ModulePtr load(const Bytes& image) {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
-    return ModulePtr(openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, ctls),
-                     &openmpt_module_destroy);
-}
+using pack_tests::loadModule;
+using pack_tests::ModulePtr;
 
 // First frame (at 48 kHz) of every order the player reaches, to within `block` frames.
 std::vector<int64_t> orderStarts(openmpt_module* mod, int64_t& totalFrames, size_t block = 16) {
@@ -105,7 +100,7 @@ TEST(GdmWriter, HeaderBlocksAndSampleHeaderLayout) {
 }
 
 TEST(GdmWriter, LibopenmptPlaysTheOrdersWithTheirSpeedTempoAndBreaks) {
-    const ModulePtr mod = load(writeGdm(threeOrderSong()));
+    const ModulePtr mod = loadModule(writeGdm(threeOrderSong()));
     ASSERT_TRUE(mod);
     EXPECT_EQ(openmpt_module_get_num_channels(mod.get()), 8);
     EXPECT_EQ(openmpt_module_get_num_orders(mod.get()), 4);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/pack/openmpt_module.h"
 #include "tools/pack/music/arranger.h"
 #include "tools/pack/music/tunes.h"
 #include "tools/pack/registry.h"
@@ -18,14 +19,8 @@ namespace {
 
 using namespace pack::music;
 
-using ModulePtr = std::unique_ptr<openmpt_module, decltype(&openmpt_module_destroy)>;
-
-ModulePtr load(const Bytes& image) {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
-    return ModulePtr(openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, ctls),
-                     &openmpt_module_destroy);
-}
+using pack_tests::loadModule;
+using pack_tests::ModulePtr;
 
 std::string metadata(openmpt_module* mod, const char* key) {
     const char* text = openmpt_module_get_metadata(mod, key);
@@ -82,7 +77,7 @@ class MusicModules : public ::testing::TestWithParam<Tune> {};
 TEST_P(MusicModules, LoadAsEightChannelGdmWithTheIntendedOrders) {
     const Tune& t = GetParam();
     const Bytes image = t.make();
-    const ModulePtr mod = load(image);
+    const ModulePtr mod = loadModule(image);
     ASSERT_TRUE(mod);
     EXPECT_EQ(metadata(mod.get(), "type"), "gdm");
     EXPECT_EQ(metadata(mod.get(), "originaltype"), "s3m");
@@ -101,7 +96,7 @@ TEST_P(MusicModules, LoadAsEightChannelGdmWithTheIntendedOrders) {
 
 TEST_P(MusicModules, EveryOrderStartsOnTimeAndEveryChannelSounds) {
     const Tune& t = GetParam();
-    const ModulePtr mod = load(t.make());
+    const ModulePtr mod = loadModule(t.make());
     ASSERT_TRUE(mod);
     const Playback p = play(mod.get());
     const std::span<const int32_t> targets = t.targets();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "tests/pack/openmpt_module.h"
 #include "tools/pack/music/gdm.h"
 #include "tools/pack/music/synth.h"
 
@@ -33,10 +34,7 @@ std::vector<float> playA4(const Sample& sample) {
     song.patterns = {p};
     song.orders = {0};
     const Bytes image = writeGdm(song);
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
-    std::unique_ptr<openmpt_module, decltype(&openmpt_module_destroy)> mod(
-        openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ctls),
-        &openmpt_module_destroy);
+    const pack_tests::ModulePtr mod = pack_tests::loadModule(image);
     std::vector<float> pcm(2 * 48000), left(48000);
     if (mod) openmpt_module_read_interleaved_float_stereo(mod.get(), 48000, 48000, pcm.data());
     for (size_t k = 0; k < left.size(); ++k) left[k] = pcm[2 * k];
