@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/console.h"
@@ -28,31 +29,38 @@ bool waitFor(F condition) {
     return false;
 }
 
-// A child reads a key without echo in a pseudo-terminal; Ctrl-C ends the read and the terminal
-// has echo and line mode back.
-TEST(TerminalGuard, CtrlCGivesTheTerminalBack) {
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        platform::installTerminalGuard();
-        platform::TerminalConsole console;
-        try {
-            console.readKey();
-        } catch (const platform::QuitRequested&) {
-            ::_exit(42);
+// A child reads a key without echo in a pseudo-terminal; Ctrl-C (or SIGTERM) ends the read and
+// the terminal has echo and line mode back.
+TEST(TerminalGuard, CtrlCAndSigtermGiveTheTerminalBack) {
+    for (const bool viaKeyboard : {true, false}) {
+        SCOPED_TRACE(viaKeyboard ? "Ctrl-C" : "SIGTERM");
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            platform::installTerminalGuard();
+            platform::TerminalConsole console;
+            try {
+                console.readKey();
+            } catch (const platform::QuitRequested&) {
+                ::_exit(42);
+            }
+            ::_exit(1);
         }
-        ::_exit(1);
+        ASSERT_TRUE(waitFor([&] { return !echoOn(master); })) << "the child never went raw";
+        if (viaKeyboard) {
+            const char ctrlC = 3;
+            ASSERT_EQ(::write(master, &ctrlC, 1), 1);
+        } else {
+            ::kill(pid, SIGTERM);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 42);
+        EXPECT_TRUE(echoOn(master));
+        ::close(master);
     }
-    ASSERT_TRUE(waitFor([&] { return !echoOn(master); })) << "the child never went raw";
-    const char ctrlC = 3;
-    ASSERT_EQ(::write(master, &ctrlC, 1), 1);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 42);
-    EXPECT_TRUE(echoOn(master));
-    ::close(master);
 }
 
 TEST(TerminalGuard, ACrashGivesTheTerminalBack) {
