@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -96,6 +97,18 @@ protected:
     }
 
     uint8_t pixel(int x, int y) const { return target[y * 320 + x]; }
+
+    // Every screen pixel that differs from `background` is expected where `inside(x, y)` holds,
+    // and nowhere else (the first few misses are reported).
+    void expectDrawn(uint8_t background, const std::function<bool(int, int)>& inside) {
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const bool drawn = pixel(x, y) != background;
+                if (drawn != inside(x, y) && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn " << drawn;
+            }
+        }
+    }
 
     std::string dataDir_;
     platform::ScriptedConsole* console_;

@@ -15,16 +15,7 @@ class GouraudFill : public EngineTest {
 protected:
     void clear(uint8_t value = Background) { std::fill(target, target + 64000, value); }
     void setBlend(int16_t mode) { show::program().gouraudBlendMode = mode; }
-    // Every pixel drawn is expected where `inside(x, y)` holds and nowhere else.
-    void expectDrawn(const std::function<bool(int, int)>& inside) {
-        int wrong = 0;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) {
-                const bool drawn = pixel(x, y) != Background;
-                if (drawn != inside(x, y) && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn " << drawn;
-            }
-        }
-    }
+    void expectDrawn(const std::function<bool(int, int)>& inside) { EngineTest::expectDrawn(Background, inside); }
 };
 
 // The right triangle (10, 10), (10, 20), (20, 20): rows 10 .. 19 (the lowest row is never drawn);

@@ -20,15 +20,7 @@ protected:
         clear();
     }
     void clear() { std::fill(target, target + 65536, Background); }
-    void expectDrawn(const std::function<bool(int, int)>& inside) {
-        int wrong = 0;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) {
-                const bool drawn = pixel(x, y) != Background;
-                if (drawn != inside(x, y) && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn " << drawn;
-            }
-        }
-    }
+    void expectDrawn(const std::function<bool(int, int)>& inside) { EngineTest::expectDrawn(Background, inside); }
     // A rectangle over rows y0 .. y1 from column x0 (coordinate left) to x1 (coordinate right).
     void drawRect(int16_t x0, int16_t x1, int16_t y0, int16_t y1, TexCoord left, TexCoord right,
                   const gfx::Picture* texture) {
