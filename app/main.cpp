@@ -63,6 +63,19 @@ int runProgram(platform::Machine& machine, resources::ProgramId id, const std::v
     }
 }
 
+// Part one, then part two with part one's hand-over (or part two alone with --part2).
+int runShow(platform::Machine& machine, const app::Options& options) {
+    std::vector<std::string> handOver;
+    if (!options.partTwoArguments) {
+        const int code = runProgram(machine, resources::ProgramId::PartOne, {}, handOver);
+        if (code >= 0) return code;
+    } else {
+        handOver = *options.partTwoArguments;
+    }
+    std::vector<std::string> unused;
+    return runProgram(machine, resources::ProgramId::PartTwo, handOver, unused);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,15 +100,9 @@ int main(int argc, char** argv) {
         if (options->pictureIndex) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }
-        std::vector<std::string> handOver;
-        if (!options->partTwoArguments) {
-            const int code = runProgram(machine, resources::ProgramId::PartOne, {}, handOver);
-            if (code >= 0) return code;
-        } else {
-            handOver = *options->partTwoArguments;
-        }
-        std::vector<std::string> unused;
-        return runProgram(machine, resources::ProgramId::PartTwo, handOver, unused);
+        const int code = runShow(machine, *options);
+        if (options->stats) std::fputs(machine.sceneLog().table().c_str(), stderr);
+        return code;
     } catch (const platform::QuitRequested&) {
         platform::restoreTerminal();
         return show::ExitCode;

@@ -58,6 +58,8 @@ std::string usageText() {
            "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers\n"
            "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
            "  --no-expanded-memory behave as a PC without an expanded-memory manager\n"
+           "  --stats              at the end, one line per scene to standard error: part, scene,\n"
+           "                       name, start and end show time (s), frames, ticks, slowest frame (ms)\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
            "screenshot.\n";
@@ -91,6 +93,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.fullscreen = true;
         } else if (a == "--no-expanded-memory") {
             o.noExpandedMemory = true;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--scale") {
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, o.scale) || o.scale < 1 || o.scale > 16) {

@@ -18,6 +18,7 @@ struct Options {
     bool fullscreen = false;
     int scale = 0;
     bool noExpandedMemory = false;
+    bool stats = false;                 // --stats: per-scene times and costs to standard error at the end
     std::optional<std::vector<std::string>> partTwoArguments;  // --part2 and every word after it
     std::optional<int> pictureIndex;                            // --picture: show one picture
     bool pictureFromPartTwo = false;

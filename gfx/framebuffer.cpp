@@ -37,7 +37,10 @@ void waitRetrace() {
     while (!m.clock().inRetrace()) m.idle();
 }
 
-void presentFrame(const uint8_t* pixels) { std::memcpy(screenMemory(), pixels, ScreenBytes); }
+void presentFrame(const uint8_t* pixels) {
+    std::memcpy(screenMemory(), pixels, ScreenBytes);
+    show::machine().sceneLog().notePresent();
+}
 
 void copyRect(uint8_t* destination, const uint8_t* source, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     if (x1 <= x0) return;
@@ -49,6 +52,7 @@ void copyRect(uint8_t* destination, const uint8_t* source, int16_t x0, int16_t y
 
 void presentRect(const uint8_t* buffer, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     copyRect(screenMemory(), buffer, x0, y0, x1, y1);
+    show::machine().sceneLog().notePresent();
 }
 
 void copyBytes(uint8_t* destination, const uint8_t* source, uint16_t count) {

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/memory.h"
+#include "platform/scene_log.h"
 #include "platform/sound_card.h"
 #include "platform/video.h"
 
@@ -49,6 +50,10 @@ public:
     SoundCard* soundCard() { return soundCard_.get(); }
     void setSoundCard(std::unique_ptr<SoundCard> card) { soundCard_ = std::move(card); }
     const MachineOptions& options() const { return options_; }
+    // Where each scene began and ended, and what it cost.
+    SceneLog& sceneLog() { return sceneLog_; }
+    void beginScene(int part, int number, std::string name) { sceneLog_.begin(part, number, std::move(name), showTimeMs()); }
+    void endScene() { sceneLog_.end(showTimeMs()); }
 
     // The BIOS mode set: clears video memory, loads the default colours, tells the displays.
     void setVideoMode(VideoMode mode);
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<Console> console_;
     std::unique_ptr<SoundCard> soundCard_;
     std::vector<std::unique_ptr<Display>> displays_;
+    SceneLog sceneLog_;
     FrameCapture* capture_ = nullptr;
     uint64_t lastRefresh_ = 0;
     uint32_t idlesSincePump_ = 0;

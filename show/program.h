@@ -22,6 +22,7 @@ struct ShowVars {
     uint32_t sceneStartTick = 0;           // TickCounter when the current animation began
     bool timerVectorSaved = false;         // the tick handler was installed at least once
     gfx::Picture scenePicture;             // the picture the main routine hands to a scene
+    gfx::Picture secondPicture;            // part one: the marble scene's second picture
     uint32_t randomState = 1;              // the show's random generator, never reseeded
 };
 

@@ -10,8 +10,12 @@ void startTimer(uint16_t rateHz) {
     p.timerVectorSaved = true;
     std::atomic<uint32_t>* counter = &p.TickCounter;
     platform::Clock& clock = machine().clock();
+    platform::SceneLog* log = &machine().sceneLog();
     // The handler only counts; it runs on the timer thread in real time.
-    clock.setTickHandler([counter] { counter->fetch_add(1, std::memory_order_relaxed); });
+    clock.setTickHandler([counter, log] {
+        counter->fetch_add(1, std::memory_order_relaxed);
+        log->noteTick();
+    });
     const uint16_t divisor = timerDivisorFor(rateHz);
     clock.programTimer(divisor == 0 ? 65536u : divisor);
 }

@@ -1,0 +1,59 @@
+#include "platform/scene_log.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+uint64_t threadCpuNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+void SceneLog::begin(int part, int number, std::string name, uint32_t nowMs) {
+    if (running_) end(nowMs);
+    SceneRecord r;
+    r.part = part;
+    r.number = number;
+    r.name = std::move(name);
+    r.startMs = nowMs;
+    scenes_.push_back(std::move(r));
+    ticksAtStart_ = ticks_.load(std::memory_order_relaxed);
+    lastPresentCpuNs_ = threadCpuNanoseconds();
+    running_ = true;
+}
+
+void SceneLog::end(uint32_t nowMs) {
+    if (!running_) return;
+    SceneRecord& r = scenes_.back();
+    r.endMs = nowMs;
+    r.ticks = ticks_.load(std::memory_order_relaxed) - ticksAtStart_;
+    r.ended = true;
+    running_ = false;
+}
+
+void SceneLog::notePresent() {
+    if (!running_) return;
+    const uint64_t cpu = threadCpuNanoseconds();
+    SceneRecord& r = scenes_.back();
+    ++r.frames;
+    r.slowestFrameMs = std::max(r.slowestFrameMs, double(cpu - lastPresentCpuNs_) / 1e6);
+    lastPresentCpuNs_ = cpu;
+}
+
+std::string SceneLog::table() const {
+    std::string out = "part scene name start_s end_s frames ticks slowest_ms\n";
+    char line[160];
+    for (const SceneRecord& r : scenes_) {
+        std::snprintf(line, sizeof line, "%d %d %s %.3f %.3f %u %llu %.3f\n", r.part, r.number, r.name.c_str(),
+                      r.startMs / 1000.0, (r.ended ? r.endMs : r.startMs) / 1000.0, r.frames,
+                      static_cast<unsigned long long>(r.ticks), r.slowestFrameMs);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// platform/scene_log.h — the marks the main routines put at each scene's start and end, and what
+// the machine measured in between: show time, frames presented, timer ticks, the slowest frame's
+// CPU cost. `--stats` prints it; anything that needs to know where a scene begins reads it here.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct SceneRecord {
+    int part = 0;                // 1 or 2
+    int number = 0;              // 1.. in show order within the part
+    std::string name;            // one word
+    uint32_t startMs = 0;        // show time at the start mark
+    uint32_t endMs = 0;          // show time at the end mark (0 while it runs)
+    uint32_t frames = 0;         // frames presented (whole frames or rectangles copied to video memory)
+    uint64_t ticks = 0;          // timer interrupts delivered while it ran, at whatever rate
+    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames
+    bool ended = false;
+};
+
+class SceneLog {
+public:
+    void begin(int part, int number, std::string name, uint32_t nowMs);
+    void end(uint32_t nowMs);
+    // Called by the present primitives; measures the CPU time since the previous present.
+    void notePresent();
+    // Called by the tick handler, on the timer thread in real time.
+    void noteTick() { ticks_.fetch_add(1, std::memory_order_relaxed); }
+
+    const std::vector<SceneRecord>& scenes() const { return scenes_; }
+    // The table `--stats` prints: a header line, then one line per scene.
+    std::string table() const;
+
+private:
+    std::vector<SceneRecord> scenes_;
+    std::atomic<uint64_t> ticks_{0};
+    uint64_t ticksAtStart_ = 0;
+    uint64_t lastPresentCpuNs_ = 0;
+    bool running_ = false;
+};
+
+// CPU time used by the calling thread, in nanoseconds.
+uint64_t threadCpuNanoseconds();
+
+}  // namespace platform
