@@ -37,6 +37,7 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.windowOptions.fullscreen = o.fullscreen;
     m.windowOptions.scale = o.scale;
     m.framesDirectory = o.framesDirectory;
+    m.hashFile = o.hashFile;
     m.captureTimesMs = o.captureTimesMs;
     m.dataDirectory = findDataDirectory(o);
     m.expandedMemory = !o.noExpandedMemory;

@@ -55,6 +55,8 @@ std::string usageText() {
            "  --virtual-time       the deterministic clock: runs as fast as the machine can\n"
            "  --frames DIR --at T[,T...]  PNG frames of the display at show times T (seconds),\n"
            "                       in virtual time\n"
+           "  --hashes FILE --at T[,T...]  the display's hash at show times T, one \"MS HASH\" line\n"
+           "                       each (golden frames), in virtual time\n"
            "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers\n"
            "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
            "  --no-expanded-memory behave as a PC without an expanded-memory manager\n"
@@ -67,7 +69,7 @@ std::string usageText() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    bool haveFrames = false, haveAt = false;
+    bool haveFrames = false, haveHashes = false, haveAt = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -104,6 +106,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--frames") {
             if (!value(o.framesDirectory)) return std::nullopt;
             haveFrames = true;
+        } else if (a == "--hashes") {
+            if (!value(o.hashFile)) return std::nullopt;
+            haveHashes = true;
         } else if (a == "--at") {
             if (!value(v)) return std::nullopt;
             if (!parseTimes(v, o.captureTimesMs)) {
@@ -129,11 +134,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (haveFrames != haveAt) {
-        error = "kalmora: --frames and --at go together";
+    if ((haveFrames || haveHashes) != haveAt) {
+        error = "kalmora: --at goes with --frames or --hashes";
         return std::nullopt;
     }
-    if (haveFrames) {
+    if (haveFrames || haveHashes) {
         o.virtualTime = true;  // frames at show times come from the deterministic clock
         o.headless = true;
     }

@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     bool virtualTime = false;
     std::string framesDirectory;
+    std::string hashFile;               // --hashes FILE: the display's hash at each --at time
     std::vector<uint32_t> captureTimesMs;
     bool fullscreen = false;
     int scale = 0;

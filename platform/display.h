@@ -30,17 +30,19 @@ struct WindowOptions {
 
 std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);
 
-// PNG frames of the display at chosen show times (in milliseconds), written to `directory` as
-// frame-SSSS.mmm.png; each is taken at the first refresh at or after its time.
+// Frames of the display at chosen show times (in milliseconds), each taken at the first refresh at
+// or after its time: PNG files frame-SSSS.mmm.png in `directory` (when not empty), and a line
+// "TIME_MS HASH" per frame in `hashFile` (when not empty; see displayHash).
 class FrameCapture final : public Display {
 public:
-    FrameCapture(std::string directory, std::vector<uint32_t> timesMs);
+    FrameCapture(std::string directory, std::vector<uint32_t> timesMs, std::string hashFile = "");
     void refresh(const Video& video, uint64_t cycles) override;
     bool done() const { return next_ >= timesMs_.size(); }
     const std::vector<std::string>& written() const { return written_; }
 
 private:
     std::string directory_;
+    std::string hashFile_;
     std::vector<uint32_t> timesMs_;
     size_t next_ = 0;
     std::vector<std::string> written_;

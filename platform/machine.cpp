@@ -10,7 +10,7 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console
     if (!console_) console_ = std::make_unique<TerminalConsole>();
     if (options_.window) displays_.push_back(makeWindowDisplay(options_.windowOptions));
     if (!options_.captureTimesMs.empty()) {
-        auto capture = std::make_unique<FrameCapture>(options_.framesDirectory, options_.captureTimesMs);
+        auto capture = std::make_unique<FrameCapture>(options_.framesDirectory, options_.captureTimesMs, options_.hashFile);
         capture_ = capture.get();
         displays_.push_back(std::move(capture));
     }

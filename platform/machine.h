@@ -23,6 +23,7 @@ struct MachineOptions {
     bool window = true;
     WindowOptions windowOptions;
     std::string framesDirectory;        // with captureTimesMs: PNG frames at those show times
+    std::string hashFile;               // with captureTimesMs: the display's hash at those show times
     std::vector<uint32_t> captureTimesMs;
     std::string dataDirectory = ".";    // where the program files are opened
     bool expandedMemory = true;         // whether an expanded-memory manager is present

@@ -45,4 +45,21 @@ ColourTable defaultColours13h() {
     return t;
 }
 
+uint64_t displayHash(const Video& video) {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint8_t byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) mix(video.memory()[i]);
+    for (const Rgb666& c : video.colours()) {
+        mix(c.r);
+        mix(c.g);
+        mix(c.b);
+    }
+    mix(video.maxScanLine());
+    mix(video.mode() == VideoMode::Graphics13h ? 0x13 : 0x03);
+    return h;
+}
+
 }  // namespace platform

@@ -59,4 +59,8 @@ private:
 // The 256 default colours that mode 13h starts with.
 ColourTable defaultColours13h();
 
+// A 64-bit FNV-1a hash of what the display shows: the 64000 bytes of mode 13h, the colour table,
+// the maximum-scan-line register and the mode. Golden frames are recorded as these.
+uint64_t displayHash(const Video& video);
+
 }  // namespace platform
