@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "app/picture_viewer.h"
+#include "app/show_length.h"
 #include "platform/machine.h"
 #include "platform/terminal_guard.h"
 #include "show/fatal.h"
@@ -41,6 +42,10 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.captureTimesMs = o.captureTimesMs;
     m.dataDirectory = findDataDirectory(o);
     m.expandedMemory = !o.noExpandedMemory;
+    m.record.file = o.recordFile;
+    m.record.rate60 = o.recordRate60;
+    m.record.scale = o.recordScale;
+    m.record.expectedMs = app::expectedShowMs(o.partTwoArguments.has_value());
     return m;
 }
 
@@ -95,6 +100,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->framesDirectory.empty()) ::mkdir(options->framesDirectory.c_str(), 0777);
+    if (!options->recordFile.empty()) {
+        platform::RecordOptions r;
+        r.file = options->recordFile;
+        const std::string problem = platform::checkRecordOptions(r);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
+    }
 
     try {
         platform::Machine machine(machineOptions(*options));
@@ -103,6 +117,11 @@ int main(int argc, char** argv) {
         }
         const int code = runShow(machine, *options);
         if (options->stats) std::fputs(machine.sceneLog().table().c_str(), stderr);
+        const std::string recordError = machine.finishRecording();
+        if (!recordError.empty()) {
+            std::fprintf(stderr, "%s\n", recordError.c_str());
+            return 1;
+        }
         return code;
     } catch (const platform::QuitRequested&) {
         platform::restoreTerminal();

@@ -57,6 +57,11 @@ std::string usageText() {
            "                       in virtual time\n"
            "  --hashes FILE --at T[,T...]  the display's hash at show times T, one \"MS HASH\" line\n"
            "                       each (golden frames), in virtual time\n"
+           "  --record FILE        the show to a video with its music, through ffmpeg (.mp4: H.264 +\n"
+           "                       AAC; .mkv: lossless FFV1 + FLAC), in virtual time\n"
+           "  --record-rate R      native (one frame per display refresh, 70.086 Hz; default) or 60\n"
+           "  --record-scale N     frame size: 320N x 240N for N up to 16, or N rows at 4:3 (1080:\n"
+           "                       1440 x 1080); default 320 x 200 shown at 4:3\n"
            "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers\n"
            "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
            "  --no-expanded-memory behave as a PC without an expanded-memory manager\n"
@@ -95,6 +100,22 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.fullscreen = true;
         } else if (a == "--no-expanded-memory") {
             o.noExpandedMemory = true;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+        } else if (a == "--record-rate") {
+            if (!value(v)) return std::nullopt;
+            if (v != "native" && v != "60") {
+                error = "kalmora: --record-rate takes native or 60";
+                return std::nullopt;
+            }
+            o.recordRate60 = v == "60";
+        } else if (a == "--record-scale") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, o.recordScale) || o.recordScale < 1 || (o.recordScale > 16 && o.recordScale < 100) ||
+                o.recordScale > 4320) {
+                error = "kalmora: --record-scale takes a factor from 1 to 16 or a height from 100 to 4320";
+                return std::nullopt;
+            }
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--scale") {
@@ -137,6 +158,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if ((haveFrames || haveHashes) != haveAt) {
         error = "kalmora: --at goes with --frames or --hashes";
         return std::nullopt;
+    }
+    if (!o.recordFile.empty()) {
+        o.virtualTime = true;  // every refresh is a frame: the deterministic clock
+        o.headless = true;
     }
     if (haveFrames || haveHashes) {
         o.virtualTime = true;  // frames at show times come from the deterministic clock

@@ -15,6 +15,11 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console
         displays_.push_back(std::move(capture));
     }
     soundCard_ = makeSoundCard(options_.time);
+    if (!options_.record.file.empty()) {
+        auto recorder = std::make_unique<VideoRecorder>(options_.record, soundCard_.get());
+        recorder_ = recorder.get();
+        displays_.push_back(std::move(recorder));
+    }
     lastRefresh_ = clock_.refreshNumber();
 }
 
@@ -26,6 +31,12 @@ Machine::~Machine() {
 void Machine::setVideoMode(VideoMode mode) {
     video_.setMode(mode);
     for (auto& d : displays_) d->modeChanged(mode);
+}
+
+std::string Machine::finishRecording() {
+    if (!recorder_) return "";
+    refreshIfDue();
+    return recorder_->finish(clock_.now());
 }
 
 bool Machine::capturesDone() const { return !capture_ || capture_->done(); }

@@ -15,6 +15,7 @@
 #include "platform/scene_log.h"
 #include "platform/sound_card.h"
 #include "platform/video.h"
+#include "platform/video_recorder.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ struct MachineOptions {
     std::vector<uint32_t> captureTimesMs;
     std::string dataDirectory = ".";    // where the program files are opened
     bool expandedMemory = true;         // whether an expanded-memory manager is present
+    RecordOptions record;               // record.file not empty: the run goes to a video (virtual time)
 };
 
 // A machine without a window on the deterministic clock: what tests, tools and benchmarks run on.
@@ -71,6 +73,9 @@ public:
     void addDisplay(std::unique_ptr<Display> display) { displays_.push_back(std::move(display)); }
     // True when every requested frame capture has been written.
     bool capturesDone() const;
+    // Ends a recording: the rest of the sound, ffmpeg finished, the file under its name. "" when
+    // there was none or it succeeded, else the reason it failed.
+    std::string finishRecording();
 
 private:
     void refreshIfDue();
@@ -84,6 +89,7 @@ private:
     std::vector<std::unique_ptr<Display>> displays_;
     SceneLog sceneLog_;
     FrameCapture* capture_ = nullptr;
+    VideoRecorder* recorder_ = nullptr;
     uint64_t lastRefresh_ = 0;
     uint32_t idlesSincePump_ = 0;
 };

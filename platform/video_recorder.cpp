@@ -1,0 +1,307 @@
+#include "platform/video_recorder.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/png_writer.h"
+#include "platform/sound_card.h"
+
+namespace platform {
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The ffmpeg program on PATH, or "".
+std::string findFfmpeg() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/ffmpeg";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Output frames per second of a recording as a rational for ffmpeg.
+std::string frameRate(bool rate60) { return rate60 ? "60" : std::to_string(RefreshDenominator) + "/1000"; }
+
+}  // namespace
+
+std::string checkRecordOptions(const RecordOptions& o) {
+    if (!endsWith(o.file, ".mp4") && !endsWith(o.file, ".mkv")) {
+        return "kalmora: --record writes .mp4 (H.264 + AAC) or .mkv (FFV1 + FLAC) files";
+    }
+    if (findFfmpeg().empty()) return "kalmora: --record needs the ffmpeg program, which is not on PATH";
+    return "";
+}
+
+void recordFrameSize(int scale, int& width, int& height) {
+    if (scale <= 0) {
+        width = ScreenWidth;
+        height = ScreenHeight;
+    } else if (scale <= 16) {
+        width = 320 * scale;
+        height = 240 * scale;
+    } else {
+        height = scale & ~1;
+        width = (height * 4 / 3) & ~1;  // encoders want even sizes
+    }
+}
+
+void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& out) {
+    out.resize(size_t(width) * size_t(height) * 3);
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) columns[size_t(x)] = x * ScreenWidth / width;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = source.data() + size_t(y * ScreenHeight / height) * ScreenWidth * 3;
+        uint8_t* dst = out.data() + size_t(y) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + columns[size_t(x)] * 3;
+            dst[0] = p[0];
+            dst[1] = p[1];
+            dst[2] = p[2];
+            dst += 3;
+        }
+    }
+}
+
+VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
+    : options_(options), soundCard_(soundCard) {
+    const std::string problem = checkRecordOptions(options_);
+    if (!problem.empty()) throw std::runtime_error(problem.substr(problem.find(' ') + 1));
+    recordFrameSize(options_.scale, width_, height_);
+    temporaryFile_ = options_.file + ".part";
+    logFile_ = options_.file + ".ffmpeg-log";
+    const bool lossless = endsWith(options_.file, ".mkv");
+
+    std::vector<std::string> args = {findFfmpeg(), "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                     "-thread_queue_size", "4096", "-probesize", "32", "-analyzeduration", "0",
+                                     "-f", "rawvideo", "-pix_fmt", "rgb24",
+                                     "-s", std::to_string(width_) + "x" + std::to_string(height_),
+                                     "-framerate", frameRate(options_.rate60), "-i", "pipe:0",
+                                     "-thread_queue_size", "4096", "-probesize", "32", "-analyzeduration", "0",
+                                     "-f", "s16le", "-ar", std::to_string(SoundOutputRate), "-ac", "2", "-i", "pipe:3"};
+    // 320 x 200 is shown at 4:3: each pixel is 5/6 as wide as it is tall.
+    if (options_.scale <= 0) args.insert(args.end(), {"-vf", "setsar=5/6"});
+    if (lossless) {
+        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac", "-f", "matroska"});
+    } else {
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16", "-pix_fmt", "yuv420p",
+                                 "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart", "-f", "mp4"});
+    }
+    args.push_back(temporaryFile_);
+
+    int video[2], audio[2];
+    if (::pipe2(video, O_CLOEXEC) != 0 || ::pipe2(audio, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot start ffmpeg (no pipes)");
+    }
+    // ffmpeg may end early; writing to it must then fail with EPIPE rather than kill the show.
+    ::signal(SIGPIPE, SIG_IGN);
+    ffmpeg_ = ::fork();
+    if (ffmpeg_ < 0) throw std::runtime_error("cannot start ffmpeg");
+    if (ffmpeg_ == 0) {
+        ::dup2(video[0], 0);
+        ::dup2(audio[0], 3);
+        const int log = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(video[0]);
+    ::close(audio[0]);
+    videoPipe_ = video[1];
+    audioPipe_ = audio[1];
+    // Large pipes keep ffmpeg's two readers busy while frames and sound alternate.
+    ::fcntl(videoPipe_, F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(audioPipe_, F_SETPIPE_SZ, 1 << 20);
+    options_.progress = options_.progress && ::isatty(2);
+    startedAt_ = lastProgressAt_ = wallSeconds();
+}
+
+void VideoRecorder::showProgress(const Video& video, uint64_t cycles) {
+    // Only over the graphics screen: in text mode the terminal belongs to the program.
+    if (!options_.progress || video.mode() != VideoMode::Graphics13h) return;
+    const double now = wallSeconds();
+    if (now - lastProgressAt_ < 0.25) return;
+    lastProgressAt_ = now;
+    const double doneS = double(cycles) / TimerInputHz;
+    const double totalS = std::max(doneS, options_.expectedMs / 1000.0);
+    const double elapsed = std::max(1e-3, now - startedAt_);
+    const double speed = doneS / elapsed;  // show seconds per second
+    const int width = 30;
+    const int filled = totalS > 0 ? int(width * doneS / totalS) : 0;
+    const double left = speed > 0 ? (totalS - doneS) / speed : 0;
+    std::fprintf(stderr, "\rrecording [%.*s%*s] %6.1f / %.1f s  %5.0f fps  %d:%02d left ", filled,
+                 "##############################", width - filled, "", doneS, totalS,
+                 double(framesOut_) / elapsed, int(left) / 60, int(left) % 60);
+    std::fflush(stderr);
+    progressShown_ = true;
+}
+
+VideoRecorder::~VideoRecorder() {
+    if (!finished_) abort();
+}
+
+bool VideoRecorder::writeAll(int fd, const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (bytes > 0 && !failed_) {
+        const ssize_t n = ::write(fd, p, bytes);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            break;
+        }
+        p += n;
+        bytes -= size_t(n);
+    }
+    return !failed_;
+}
+
+void VideoRecorder::writeFrame(const std::vector<uint8_t>& rgb) {
+    if (width_ == ScreenWidth && height_ == ScreenHeight) {
+        writeAll(videoPipe_, rgb.data(), rgb.size());
+        return;
+    }
+    scaleNearest(rgb, width_, height_, scaled_);
+    writeAll(videoPipe_, scaled_.data(), scaled_.size());
+}
+
+void VideoRecorder::writeAudioUpTo(uint64_t cycles) {
+    const uint64_t target = cycles * uint64_t(SoundOutputRate) / TimerInputHz;
+    if (target <= audioFramesOut_) return;
+    std::span<const int16_t> samples;
+    uint64_t start = 0;
+    if (soundCard_) {
+        samples = soundCard_->renderedSamples();
+        start = soundCard_->renderedSamplesStart();
+    }
+    std::vector<int16_t> chunk;
+    chunk.reserve(size_t(target - audioFramesOut_) * 2);
+    for (uint64_t f = audioFramesOut_; f < target; ++f) {
+        // Before the device opened, and past what was rendered, the track is silent.
+        const uint64_t i = f - start;
+        if (f >= start && 2 * i + 1 < samples.size()) {
+            chunk.push_back(samples[2 * i]);
+            chunk.push_back(samples[2 * i + 1]);
+        } else {
+            chunk.push_back(0);
+            chunk.push_back(0);
+        }
+    }
+    audioFramesOut_ = target;
+    writeAll(audioPipe_, chunk.data(), chunk.size() * sizeof(int16_t));
+}
+
+void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
+    if (failed_ || finished_) return;
+    if (video.mode() == VideoMode::Graphics13h) {
+        current_ = displayImage(video);
+    } else {
+        current_.assign(size_t(ScreenWidth) * ScreenHeight * 3, 0);  // the text screen records as black
+    }
+    if (!options_.rate60) {
+        // One frame per refresh; a refresh the machine skipped repeats the picture before it.
+        const uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
+        do {
+            writeFrame(current_);
+            ++framesOut_;
+        } while (framesOut_ <= n && !failed_);
+    } else {
+        // 60 frames per second: each frame between two refreshes blends them by its time.
+        for (;;) {
+            const uint64_t at = framesOut_ * TimerInputHz / 60;
+            if (at > cycles) break;
+            if (!havePrevious_ || cycles == previousCycles_) {
+                writeFrame(current_);
+            } else {
+                const uint64_t w = (at - std::min(at, previousCycles_)) * 256 / (cycles - previousCycles_);
+                blended_.resize(current_.size());
+                for (size_t i = 0; i < current_.size(); ++i) {
+                    blended_[i] = uint8_t((previous_[i] * (256 - w) + current_[i] * w + 128) >> 8);
+                }
+                writeFrame(blended_);
+            }
+            ++framesOut_;
+            if (failed_) break;
+        }
+        previous_.swap(current_);
+        previousCycles_ = cycles;
+        havePrevious_ = true;
+    }
+    lastCycles_ = cycles;
+    writeAudioUpTo(cycles);
+    showProgress(video, cycles);
+}
+
+std::string VideoRecorder::finish(uint64_t cycles) {
+    if (finished_) return "";
+    finished_ = true;
+    if (!failed_) writeAudioUpTo(std::max(cycles, lastCycles_));
+    if (progressShown_) std::fputs("\n", stderr);
+    ::close(videoPipe_);
+    ::close(audioPipe_);
+    int status = 0;
+    while (::waitpid(ffmpeg_, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool ok = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::string log;
+    {
+        std::ifstream in(logFile_);
+        std::getline(in, log);
+    }
+    ::unlink(logFile_.c_str());
+    if (!ok) {
+        ::unlink(temporaryFile_.c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "kalmora: ffmpeg could not be started";
+        return "kalmora: ffmpeg failed" + (log.empty() ? std::string() : ": " + log);
+    }
+    if (std::rename(temporaryFile_.c_str(), options_.file.c_str()) != 0) {
+        ::unlink(temporaryFile_.c_str());
+        return "kalmora: cannot write " + options_.file;
+    }
+    return "";
+}
+
+void VideoRecorder::abort() {
+    finished_ = true;
+    if (videoPipe_ >= 0) ::close(videoPipe_);
+    if (audioPipe_ >= 0) ::close(audioPipe_);
+    if (ffmpeg_ > 0) {
+        ::kill(ffmpeg_, SIGTERM);
+        int status = 0;
+        while (::waitpid(ffmpeg_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::unlink(temporaryFile_.c_str());
+    ::unlink(logFile_.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// platform/video_recorder.h — a recording of the run as a video file with its music, made by the
+// `ffmpeg` program: every display refresh of the machine becomes a frame (or, at 60 frames per
+// second, a blend of the two refreshes nearest in time), and the mix the offline sound card rendered
+// for the same moments becomes the audio track. Frames and samples go to ffmpeg through two pipes;
+// nothing is written to disk but the video, first under a temporary name that becomes the final one
+// only when ffmpeg finished without error.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform {
+
+class SoundCard;
+
+struct RecordOptions {
+    std::string file;      // .mp4 (H.264 + AAC) or .mkv (FFV1 + FLAC, lossless)
+    bool rate60 = false;   // false: one frame per refresh (70.086 Hz); true: 60 frames per second
+    int scale = 0;         // 0: 320 x 200 shown at 4:3; 1..16: 320N x 240N; larger: that height at 4:3
+    uint32_t expectedMs = 0;  // the show time the recording should reach, for the progress bar
+    bool progress = true;     // a progress bar on standard error when it is a terminal
+};
+
+// "" when the options can be recorded, else a one-line reason (unknown container, ffmpeg missing).
+std::string checkRecordOptions(const RecordOptions& options);
+
+// The frame size of a recording.
+void recordFrameSize(int scale, int& width, int& height);
+
+// One output frame of `width` x `height` RGB from a 320 x 200 RGB picture, rows and columns
+// enlarged by the nearest source pixel.
+void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& out);
+
+class VideoRecorder final : public Display {
+public:
+    // Starts ffmpeg; throws std::runtime_error with a readable message when it cannot.
+    VideoRecorder(const RecordOptions& options, SoundCard* soundCard);
+    ~VideoRecorder() override;
+
+    void refresh(const Video& video, uint64_t cycles) override;
+    // Sends the rest of the sound, closes the pipes, waits for ffmpeg and moves the file to its
+    // name. "" on success, else what went wrong (the partial file is removed).
+    std::string finish(uint64_t cycles);
+    // Show time covered so far, in milliseconds.
+    uint64_t recordedMs() const { return lastCycles_ * 1000 / 1193180; }
+
+private:
+    void writeFrame(const std::vector<uint8_t>& rgb);
+    void writeAudioUpTo(uint64_t cycles);
+    bool writeAll(int fd, const void* data, size_t bytes);
+    void abort();
+    void showProgress(const Video& video, uint64_t cycles);
+
+    RecordOptions options_;
+    SoundCard* soundCard_;
+    std::string temporaryFile_;
+    std::string logFile_;
+    int width_ = 320, height_ = 200;
+    pid_t ffmpeg_ = -1;
+    int videoPipe_ = -1, audioPipe_ = -1;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::vector<uint8_t> current_, previous_, scaled_, blended_;
+    uint64_t previousCycles_ = 0, lastCycles_ = 0;
+    bool havePrevious_ = false;
+    uint64_t framesOut_ = 0;       // output frames written (60 Hz mode)
+    uint64_t audioFramesOut_ = 0;  // stereo sample frames written
+    bool progressShown_ = false;
+    double startedAt_ = 0, lastProgressAt_ = 0;
+};
+
+}  // namespace platform
