@@ -82,6 +82,43 @@ int runShow(platform::Machine& machine, const app::Options& options) {
     return runProgram(machine, resources::ProgramId::PartTwo, handOver, unused);
 }
 
+// The scenes of a silent run of the whole show, headless in virtual time, with their start times.
+int listScenes(const app::Options& options) {
+    platform::MachineOptions m = machineOptions(options);
+    m.time = platform::TimeMode::Virtual;
+    m.window = false;
+    m.captureTimesMs.clear();
+    m.record = {};
+    app::Options show = options;
+    show.partTwoArguments.reset();
+    try {
+        // The setup screen is answered with "0": no sound.
+        auto console = std::make_unique<platform::ScriptedConsole>(std::vector<int>{'0'});
+        const platform::ScriptedConsole& answers = *console;
+        platform::Machine machine(m, std::move(console));
+        runShow(machine, show);
+        const auto& scenes = machine.sceneLog().scenes();
+        if (scenes.empty() || scenes.back().part != 2 || !scenes.back().ended) {
+            // The show ended early: say why, in the program's own words.
+            std::string said = answers.output();
+            while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+            said = said.substr(said.find_last_of('\n') + 1);
+            std::fprintf(stderr, "kalmora: the show ended before its last scene: %s\n",
+                         platform::cp850ToUtf8(said).c_str());
+            return 1;
+        }
+        std::printf("part scene name start_s\n");
+        for (const platform::SceneRecord& r : machine.sceneLog().scenes()) {
+            std::printf("%d %d %s %.3f\n", r.part, r.number, r.name.c_str(), r.startMs / 1000.0);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        platform::restoreTerminal();
+        std::fprintf(stderr, "kalmora: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +146,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+
+    if (options->listScenes) return listScenes(*options);
 
     try {
         platform::Machine machine(machineOptions(*options));

@@ -65,6 +65,8 @@ std::string usageText() {
            "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers\n"
            "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
            "  --no-expanded-memory behave as a PC without an expanded-memory manager\n"
+           "  --list-scenes        both parts' scenes: part, number, name and start time (s) in a\n"
+           "                       silent run\n"
            "  --stats              at the end, one line per scene to standard error: part, scene,\n"
            "                       name, start and end show time (s), frames, ticks, slowest frame (ms)\n"
            "  --help, --version\n"
@@ -116,6 +118,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "kalmora: --record-scale takes a factor from 1 to 16 or a height from 100 to 4320";
                 return std::nullopt;
             }
+        } else if (a == "--list-scenes") {
+            o.listScenes = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--scale") {
