@@ -24,11 +24,27 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The current folder when it holds the packs, else the folder the build put them in.
+// The folder this program file is in ("" when unknown).
+std::string ownFolder() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string p(path, size_t(n));
+    return p.substr(0, p.find_last_of('/'));
+}
+
+// The current folder when it holds the packs; else the program's own folder (a build folder);
+// else the share/kalmora folder beside the program's bin folder (an installation).
 std::string findDataDirectory(const app::Options& o) {
     if (!o.dataDirectory.empty()) return o.dataDirectory;
     if (fileExists("kalmora.exe") || fileExists("kalmora.dat")) return ".";
-    return KALMORA_DEFAULT_DATA_DIR;
+    const std::string own = ownFolder();
+    if (!own.empty() && (fileExists(own + "/kalmora.exe") || fileExists(own + "/kalmora.dat"))) return own;
+    const std::string installed = own + "/../share/kalmora";
+    if (!own.empty() && (fileExists(installed + "/kalmora.exe") || fileExists(installed + "/kalmora.dat"))) {
+        return installed;
+    }
+    return ".";  // the programs say what is missing when they open their packs
 }
 
 platform::MachineOptions machineOptions(const app::Options& o) {

@@ -16,7 +16,8 @@ using testing_support::runProcess;
 TEST(Launcher, BadOptionsPrintOneLineAndExitWithCode2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--at", "1,x", "--frames", "d"},
-        {"--frames", "d"}, {"--picture", "99"}};
+        {"--frames", "d"}, {"--picture", "99"}, {"--hashes", "h"}, {"--record-rate", "50"}, {"--record-scale", "17"},
+        {"--record-scale", "0"}};
     for (const auto& args : cases) {
         std::vector<std::string> argv{kalmoraBinary()};
         argv.insert(argv.end(), args.begin(), args.end());
