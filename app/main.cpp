@@ -53,6 +53,7 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.window = !o.headless;
     m.windowOptions.fullscreen = o.fullscreen;
     m.windowOptions.scale = o.scale;
+    m.windowOptions.study = o.study;
     m.framesDirectory = o.framesDirectory;
     m.hashFile = o.hashFile;
     m.captureTimesMs = o.captureTimesMs;

@@ -52,6 +52,8 @@ std::string usageText() {
            "  --fullscreen         start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --scale N            window of 320*N x 240*N pixels\n"
            "  --headless           no window\n"
+           "  --window             keep the window with --frames or --hashes\n"
+           "  --study              start with the study overlay shown (Tab shows or hides it)\n"
            "  --virtual-time       the deterministic clock: runs as fast as the machine can\n"
            "  --frames DIR --at T[,T...]  PNG frames of the display at show times T (seconds),\n"
            "                       in virtual time\n"
@@ -71,7 +73,7 @@ std::string usageText() {
            "                       name, start and end show time (s), frames, ticks, slowest frame (ms)\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
-           "screenshot.\n";
+           "screenshot, Tab shows or hides the study overlay.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -98,6 +100,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--virtual-time") {
             o.virtualTime = true;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--study") {
+            o.study = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-expanded-memory") {
@@ -169,7 +175,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (haveFrames || haveHashes) {
         o.virtualTime = true;  // frames at show times come from the deterministic clock
-        o.headless = true;
+        o.headless = !o.window;
     }
     return o;
 }

@@ -17,6 +17,8 @@ struct Options {
     std::string hashFile;               // --hashes FILE: the display's hash at each --at time
     std::vector<uint32_t> captureTimesMs;
     bool fullscreen = false;
+    bool study = false;                 // --study: the window starts with the study overlay shown
+    bool window = false;                // --window: keep the window with --frames or --hashes
     int scale = 0;
     bool noExpandedMemory = false;
     std::string recordFile;             // --record FILE: the show to a video, in virtual time

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/study_overlay.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -21,11 +22,15 @@ public:
     virtual void modeChanged(VideoMode) {}
     // Window events (keys, resizing, closing); may raise QuitRequested.
     virtual void pumpEvents() {}
+    // A display that shows the study overlay is told the show's state before each refresh.
+    virtual bool wantsStudyStatus() const { return false; }
+    virtual void studyStatus(const StudyStatus&) {}
 };
 
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // window height = 200 * 1.2 * scale... 0: a size that fits the desktop
+    bool study = false;  // start with the study overlay shown (Tab toggles it)
 };
 
 std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);

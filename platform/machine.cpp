@@ -41,11 +41,43 @@ std::string Machine::finishRecording() {
 
 bool Machine::capturesDone() const { return !capture_ || capture_->done(); }
 
+StudyStatus Machine::studyStatus() {
+    StudyStatus s;
+    if (const SceneRecord* r = sceneLog_.current()) s.scene = std::to_string(r->part) + "." + std::to_string(r->number) + " " + r->name;
+    s.showTimeMs = showTimeMs();
+    if (tickCounter_) {
+        s.haveTicks = true;
+        s.tickCounter = tickCounter_->load(std::memory_order_relaxed);
+    }
+    if (soundCard_ && soundCard_->musicPlaying()) {
+        s.musicOrder = soundCard_->currentOrder();
+        s.musicRow = soundCard_->currentRow();
+    }
+    const uint32_t now = s.showTimeMs;
+    if (now - fpsSampleMs_ >= 1000) {
+        const uint64_t presents = sceneLog_.presentsTotal();
+        framesPerSecond_ = double(presents - fpsSamplePresents_) * 1000.0 / double(now - fpsSampleMs_);
+        fpsSampleMs_ = now;
+        fpsSamplePresents_ = presents;
+    }
+    s.framesPerSecond = framesPerSecond_;
+    return s;
+}
+
 void Machine::refreshIfDue() {
     const uint64_t n = clock_.refreshNumber();
     if (n == lastRefresh_) return;
     lastRefresh_ = n;
-    for (auto& d : displays_) d->refresh(video_, clock_.now());
+    bool haveStatus = false;
+    StudyStatus status;
+    for (auto& d : displays_) {
+        if (d->wantsStudyStatus()) {
+            if (!haveStatus) status = studyStatus();
+            haveStatus = true;
+            d->studyStatus(status);
+        }
+        d->refresh(video_, clock_.now());
+    }
 }
 
 void Machine::idle() {

@@ -3,6 +3,7 @@
 // picture. `idle()` is the one yield point: every wait of the programs calls it inside its loop.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,10 @@ public:
     SceneLog& sceneLog() { return sceneLog_; }
     void beginScene(int part, int number, std::string name) { sceneLog_.begin(part, number, std::move(name), showTimeMs()); }
     void endScene() { sceneLog_.end(showTimeMs()); }
+    // The running program's tick counter, for the study overlay (nullptr: none).
+    void setTickCounterSource(const std::atomic<uint32_t>* counter) { tickCounter_ = counter; }
+    // What the study overlay shows now.
+    StudyStatus studyStatus();
 
     // The BIOS mode set: clears video memory, loads the default colours, tells the displays.
     void setVideoMode(VideoMode mode);
@@ -88,6 +93,10 @@ private:
     std::unique_ptr<SoundCard> soundCard_;
     std::vector<std::unique_ptr<Display>> displays_;
     SceneLog sceneLog_;
+    const std::atomic<uint32_t>* tickCounter_ = nullptr;
+    uint32_t fpsSampleMs_ = 0;
+    uint64_t fpsSamplePresents_ = 0;
+    double framesPerSecond_ = 0;
     FrameCapture* capture_ = nullptr;
     VideoRecorder* recorder_ = nullptr;
     uint64_t lastRefresh_ = 0;

@@ -36,6 +36,7 @@ void SceneLog::end(uint32_t nowMs) {
 }
 
 void SceneLog::notePresent() {
+    ++presentsTotal_;
     if (!running_) return;
     const uint64_t cpu = threadCpuNanoseconds();
     SceneRecord& r = scenes_.back();

@@ -32,6 +32,10 @@ public:
     void noteTick() { ticks_.fetch_add(1, std::memory_order_relaxed); }
 
     const std::vector<SceneRecord>& scenes() const { return scenes_; }
+    // The scene running now, or nullptr between scenes.
+    const SceneRecord* current() const { return running_ ? &scenes_.back() : nullptr; }
+    // Frames presented since the machine started, in and between scenes.
+    uint64_t presentsTotal() const { return presentsTotal_; }
     // The table `--stats` prints: a header line, then one line per scene.
     std::string table() const;
 
@@ -41,6 +45,7 @@ private:
     uint64_t ticksAtStart_ = 0;
     uint64_t lastPresentCpuNs_ = 0;
     bool running_ = false;
+    uint64_t presentsTotal_ = 0;
 };
 
 // CPU time used by the calling thread, in nanoseconds.

@@ -1,7 +1,7 @@
 // The SDL2 window: mode 13h at 4:3 with crisp pixels. The 320 x 200 picture is first enlarged by
 // whole factors with nearest-pixel sampling (no uneven rows), then scaled smoothly to the largest
 // 4:3 rectangle that fits the window. F11 or Alt+Enter toggles full screen, F12 writes a PNG
-// screenshot, Escape or closing the window ends the run.
+// screenshot, Tab shows or hides the study overlay, Escape or closing the window ends the run.
 #include <SDL.h>
 
 #include <cstdio>
@@ -18,7 +18,7 @@ namespace {
 
 class SdlDisplay final : public Display {
 public:
-    explicit SdlDisplay(const WindowOptions& options) : options_(options) {}
+    explicit SdlDisplay(const WindowOptions& options) : options_(options), study_(options.study) {}
     ~SdlDisplay() override { close(); }
 
     void modeChanged(VideoMode mode) override {
@@ -37,8 +37,11 @@ public:
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < nextDrawAllowed_) return;
         std::vector<uint8_t> image = displayImage(video);
-        if (image == lastImage_) return;
+        // With the overlay shown, its figures are brought up to date ten times a second.
+        const bool overlayDue = study_ && now - lastOverlayDraw_ >= SDL_GetPerformanceFrequency() / 10;
+        if (image == lastImage_ && !overlayDue) return;
         lastImage_.swap(image);
+        colours_ = video.colours();
         draw();
         const Uint64 end = SDL_GetPerformanceCounter();
         nextDrawAllowed_ = end + (end - now);
@@ -59,8 +62,15 @@ public:
             if (key == SDLK_ESCAPE) throw QuitRequested();
             if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) toggleFullscreen();
             if (key == SDLK_F12) screenshot();
+            if (key == SDLK_TAB) {
+                study_ = !study_;
+                draw();
+            }
         }
     }
+
+    bool wantsStudyStatus() const override { return study_; }
+    void studyStatus(const StudyStatus& status) override { status_ = status; }
 
 private:
     void open() {
@@ -92,6 +102,8 @@ private:
     }
 
     void close() {
+        if (overlay_) SDL_DestroyTexture(overlay_);
+        overlay_ = nullptr;
         if (enlarged_) SDL_DestroyTexture(enlarged_);
         if (picture_) SDL_DestroyTexture(picture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -140,7 +152,26 @@ private:
             SDL_RenderClear(renderer_);
             SDL_RenderCopy(renderer_, picture_, nullptr, &out);
         }
+        if (study_) drawOverlay(out);
         SDL_RenderPresent(renderer_);
+    }
+
+    // The overlay over the top of the picture, as wide as the picture, on the host's frame only.
+    void drawOverlay(const SDL_Rect& out) {
+        const OverlayImage img = renderStudyOverlay(status_, colours_);
+        if (!overlay_ || overlayHeight_ != img.height) {
+            if (overlay_) SDL_DestroyTexture(overlay_);
+            overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, img.width,
+                                         img.height);
+            if (!overlay_) return;
+            SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(overlay_, SDL_ScaleModeNearest);
+            overlayHeight_ = img.height;
+        }
+        SDL_UpdateTexture(overlay_, nullptr, img.rgba.data(), img.width * 4);
+        const SDL_Rect where{out.x, out.y, out.w, img.height * out.w / img.width};
+        SDL_RenderCopy(renderer_, overlay_, nullptr, &where);
+        lastOverlayDraw_ = SDL_GetPerformanceCounter();
     }
 
     void toggleFullscreen() {
@@ -166,6 +197,12 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* picture_ = nullptr;
     SDL_Texture* enlarged_ = nullptr;
+    SDL_Texture* overlay_ = nullptr;
+    int overlayHeight_ = 0;
+    bool study_ = false;
+    StudyStatus status_;
+    ColourTable colours_{};
+    Uint64 lastOverlayDraw_ = 0;
     int factorX_ = 0, factorY_ = 0;
     Uint64 nextDrawAllowed_ = 0;
     bool fullscreen_ = false;

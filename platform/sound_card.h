@@ -57,6 +57,10 @@ public:
 
     // Index of the order list entry being heard (0 before the music starts; kept after it stops).
     virtual uint8_t currentOrder() = 0;
+    // The pattern row being heard, for the study overlay (-1: unknown).
+    virtual int currentRow() { return -1; }
+    // Whether the music is playing (started and not stopped), for the study overlay.
+    virtual bool musicPlaying() { return false; }
 
     // Virtual time moved on to `cycles`: mix up to there. Real-time cards ignore it.
     virtual void advanceTo(uint64_t /*cycles*/) {}

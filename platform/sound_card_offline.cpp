@@ -41,6 +41,8 @@ public:
     void startMusic() override { music_ = player_.loaded(); }
     void stopMusic() override { music_ = false; }
     uint8_t currentOrder() override { return player_.order(); }
+    int currentRow() override { return player_.row(); }
+    bool musicPlaying() override { return output_ && music_; }
 
     void advanceTo(uint64_t cycles) override {
         // Frame f of the run starts at cycle f * 1193180 / 48000; all frames before `cycles` are due.

@@ -97,26 +97,42 @@ public:
     // buffer, and moves on with the time since that callback.
     uint8_t currentOrder() override {
         std::lock_guard lock(mutex_);
-        if (!anyCallback_) return orders_.front().order;
+        return heardMark().order;
+    }
+    int currentRow() override {
+        std::lock_guard lock(mutex_);
+        return heardMark().row;
+    }
+    bool musicPlaying() override {
+        std::lock_guard lock(mutex_);
+        return output_ && music_;
+    }
+
+private:
+    struct OrderMark {
+        uint64_t frame;  // first frame mixed at this position
+        uint8_t order;
+        uint8_t row;
+    };
+
+    // The position of the frame now coming out of the speakers: the buffer handed over at the last
+    // callback plays after the one before it, so the frame heard trails the frames mixed by about one
+    // buffer, and moves on with the time since that callback. The caller holds the lock.
+    const OrderMark& heardMark() const {
+        if (!anyCallback_) return orders_.front();
         const auto elapsed = std::chrono::steady_clock::now() - lastCallback_;
         const int64_t elapsedFrames =
             std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * rate_ / 1000000;
         const int64_t low = int64_t(heardBase_) - bufferFrames_;
         int64_t heard = low + elapsedFrames;
         if (heard > int64_t(heardBase_) + bufferFrames_ - 1) heard = int64_t(heardBase_) + bufferFrames_ - 1;
-        uint8_t order = orders_.front().order;
-        for (const OrderMark& mark : orders_) {
-            if (int64_t(mark.frame) > heard) break;
-            order = mark.order;
+        const OrderMark* mark = &orders_.front();
+        for (const OrderMark& m : orders_) {
+            if (int64_t(m.frame) > heard) break;
+            mark = &m;
         }
-        return order;
+        return *mark;
     }
-
-private:
-    struct OrderMark {
-        uint64_t frame;  // first frame mixed with this order
-        uint8_t order;
-    };
 
     // SDL holds its own device lock while it calls the mix, which takes ours: pausing therefore
     // happens outside our lock, never inside it.
@@ -132,7 +148,7 @@ private:
 
     void resetOrders() {
         orders_.clear();
-        orders_.push_back({framesMixed_, player_.order()});
+        orders_.push_back({framesMixed_, player_.order(), player_.row()});
     }
 
     static void callback(void* self, Uint8* stream, int length) {
@@ -153,7 +169,9 @@ private:
             }
             done += n;
             framesMixed_ += n;
-            if (player_.order() != orders_.back().order) orders_.push_back({framesMixed_, player_.order()});
+            if (player_.order() != orders_.back().order || player_.row() != orders_.back().row) {
+                orders_.push_back({framesMixed_, player_.order(), player_.row()});
+            }
         }
         // Marks older than what can still be heard are dropped; the last of them stays as the base.
         const uint64_t oldest = heardBase_ > uint64_t(2 * bufferFrames_) ? heardBase_ - 2 * bufferFrames_ : 0;
@@ -171,7 +189,7 @@ private:
     uint64_t heardBase_ = 0;  // frames mixed before the last callback
     bool anyCallback_ = false;
     std::chrono::steady_clock::time_point lastCallback_{};
-    std::deque<OrderMark> orders_{OrderMark{0, 0}};
+    std::deque<OrderMark> orders_{OrderMark{0, 0, 0}};
 };
 
 }  // namespace

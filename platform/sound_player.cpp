@@ -69,14 +69,14 @@ int ModulePlayer::load(std::span<const uint8_t> gdm) {
     if (message) openmpt_free_string(message);
     if (!module_) return error == OPENMPT_ERROR_OUT_OF_MEMORY ? ModuleOutOfMemory : ModuleCorrupt;
     openmpt_module_set_repeat_count(module_, -1);  // the show's music never runs out
-    order_ = 0;
+    order_ = row_ = 0;
     return 0;
 }
 
 void ModulePlayer::unload() {
     if (module_) openmpt_module_destroy(module_);
     module_ = nullptr;
-    order_ = 0;
+    order_ = row_ = 0;
 }
 
 void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
@@ -89,6 +89,8 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
         }
         const int32_t order = openmpt_module_get_current_order(module_);
         order_ = uint8_t(order < 0 ? 0 : order);
+        const int32_t row = openmpt_module_get_current_row(module_);
+        row_ = uint8_t(row < 0 ? 0 : row);
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
 }

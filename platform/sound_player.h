@@ -33,10 +33,13 @@ public:
     void render(int16_t* out, size_t frames, int rate);
     // The order list index of the last tick rendered (0 before anything was rendered).
     uint8_t order() const { return order_; }
+    // The pattern row of the last tick rendered.
+    uint8_t row() const { return row_; }
 
 private:
     openmpt_module* module_ = nullptr;
     uint8_t order_ = 0;
+    uint8_t row_ = 0;
 };
 
 }  // namespace platform

@@ -19,11 +19,13 @@ ProgramRun::ProgramRun(platform::Machine& machine, resources::ProgramId id)
     vars_->id = id;
     vars_->machinePtr = &machine;
     current = vars_;
+    machine.setTickCounterSource(&vars_->TickCounter);
 }
 
 ProgramRun::~ProgramRun() {
     platform::Machine& m = *vars_->machinePtr;
     m.clock().setTickHandler(nullptr);
+    m.setTickCounterSource(nullptr);
     m.memory().freeAll();
     current = previous_;
     delete vars_;
