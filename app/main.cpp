@@ -1,5 +1,6 @@
 // kalmora: the launcher. Builds the machine from the options, finds the packs, and runs part one
 // and then part two in one process, as the original's part one executed part two in its place.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,7 +173,15 @@ int main(int argc, char** argv) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }
         const int code = runShow(machine, *options);
-        if (options->stats) std::fputs(machine.sceneLog().table().c_str(), stderr);
+        if (options->stats) {
+            std::fputs(machine.sceneLog().table().c_str(), stderr);
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            std::fprintf(stderr, "# cpu_s %.3f show_s %.3f peak_rss_mb %.1f\n", cpu, machine.showTimeMs() / 1000.0,
+                         double(usage.ru_maxrss) / 1024.0);
+        }
         const std::string recordError = machine.finishRecording();
         if (!recordError.empty()) {
             std::fprintf(stderr, "%s\n", recordError.c_str());
