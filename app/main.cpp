@@ -60,6 +60,7 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.captureTimesMs = o.captureTimesMs;
     m.dataDirectory = findDataDirectory(o);
     m.expandedMemory = !o.noExpandedMemory;
+    m.startAt = o.startAt;
     m.record.file = o.recordFile;
     m.record.rate60 = o.recordRate60;
     m.record.scale = o.recordScale;
@@ -173,6 +174,10 @@ int main(int argc, char** argv) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }
         const int code = runShow(machine, *options);
+        if (!machine.startAtReached()) {
+            std::fprintf(stderr, "kalmora: the show has no scene %s (see --list-scenes)\n", options->startAt.c_str());
+            return 2;
+        }
         if (options->stats) {
             std::fputs(machine.sceneLog().table().c_str(), stderr);
             rusage usage{};

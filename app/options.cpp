@@ -67,6 +67,10 @@ std::string usageText() {
            "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers\n"
            "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
            "  --no-expanded-memory behave as a PC without an expanded-memory manager\n"
+           "  --start-at SCENE     run ahead (headless, virtual time, music rendered and dropped) to\n"
+           "                       the start of SCENE (P.N, its name, or its place N in --list-scenes),\n"
+           "                       then play on in the window in real time; with --frames or --hashes,\n"
+           "                       end when they are written\n"
            "  --list-scenes        both parts' scenes: part, number, name and start time (s) in a\n"
            "                       silent run\n"
            "  --stats              at the end, one line per scene to standard error: part, scene,\n"
@@ -124,6 +128,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "kalmora: --record-scale takes a factor from 1 to 16 or a height from 100 to 4320";
                 return std::nullopt;
             }
+        } else if (a == "--start-at") {
+            if (!value(o.startAt)) return std::nullopt;
+            if (o.startAt.empty()) {
+                error = "kalmora: --start-at takes a scene: P.N, a name or a number (see --list-scenes)";
+                return std::nullopt;
+            }
         } else if (a == "--list-scenes") {
             o.listScenes = true;
         } else if (a == "--stats") {
@@ -169,11 +179,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "kalmora: --at goes with --frames or --hashes";
         return std::nullopt;
     }
+    if (!o.recordFile.empty() && !o.startAt.empty()) {
+        error = "kalmora: --record and --start-at do not go together";
+        return std::nullopt;
+    }
     if (!o.recordFile.empty()) {
         o.virtualTime = true;  // every refresh is a frame: the deterministic clock
         o.headless = true;
     }
-    if (haveFrames || haveHashes) {
+    if ((haveFrames || haveHashes) && o.startAt.empty()) {
         o.virtualTime = true;  // frames at show times come from the deterministic clock
         o.headless = !o.window;
     }

@@ -24,6 +24,7 @@ struct Options {
     std::string recordFile;             // --record FILE: the show to a video, in virtual time
     bool recordRate60 = false;          // --record-rate 60 (else native, one frame per refresh)
     int recordScale = 0;                // --record-scale N
+    std::string startAt;                // --start-at SCENE
     bool listScenes = false;            // --list-scenes: both parts' scenes and their start times
     bool stats = false;                 // --stats: per-scene times and costs to standard error at the end
     std::optional<std::vector<std::string>> partTwoArguments;  // --part2 and every word after it

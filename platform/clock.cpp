@@ -102,6 +102,16 @@ void Clock::waitForNextEvent(uint64_t latestWakeCycles) {
     wakeRequested_ = false;
 }
 
+void Clock::switchToRealTime() {
+    if (mode_ == TimeMode::Real) return;
+    {
+        std::lock_guard lock(mutex_);
+        start_ = std::chrono::steady_clock::now() - durationFromCycles(virtualNow_.load());
+        mode_ = TimeMode::Real;
+    }
+    timerThread_ = std::thread([this] { timerThreadLoop(); });
+}
+
 void Clock::wake() {
     {
         std::lock_guard lock(mutex_);

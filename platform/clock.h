@@ -61,13 +61,16 @@ public:
 
     // Ends a real-time wait early (window events, signals).
     void wake();
+    // From virtual to real time: the clock goes on from the virtual moment at the pace of the
+    // steady clock, and the timer thread takes over the ticks.
+    void switchToRealTime();
 
 private:
     uint64_t nextTickAt() const;
     void timerThreadLoop();
 
-    const TimeMode mode_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    TimeMode mode_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
     std::atomic<uint64_t> virtualNow_{0};
     uint32_t divisor_ = 65536;

@@ -1,20 +1,24 @@
 #include "platform/machine.h"
 
+#include "platform/sound_player.h"
 #include "platform/terminal_guard.h"
 
 namespace platform {
 
 Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console)
-    : options_(options), clock_(options.time), console_(std::move(console)) {
+    : options_(options),
+      clock_(options.startAt.empty() ? options.time : TimeMode::Virtual),
+      console_(std::move(console)) {
     installTerminalGuard();
     if (!console_) console_ = std::make_unique<TerminalConsole>();
-    if (options_.window) displays_.push_back(makeWindowDisplay(options_.windowOptions));
+    // Starting at a scene: the window opens when the scene is reached.
+    if (options_.window && options_.startAt.empty()) displays_.push_back(makeWindowDisplay(options_.windowOptions));
     if (!options_.captureTimesMs.empty()) {
         auto capture = std::make_unique<FrameCapture>(options_.framesDirectory, options_.captureTimesMs, options_.hashFile);
         capture_ = capture.get();
         displays_.push_back(std::move(capture));
     }
-    soundCard_ = makeSoundCard(options_.time);
+    soundCard_ = makeSoundCard(clock_.mode());
     if (!options_.record.file.empty()) {
         auto recorder = std::make_unique<VideoRecorder>(options_.record, soundCard_.get());
         recorder_ = recorder.get();
@@ -37,6 +41,35 @@ std::string Machine::finishRecording() {
     if (!recorder_) return "";
     refreshIfDue();
     return recorder_->finish(clock_.now());
+}
+
+void Machine::beginScene(int part, int number, std::string name) {
+    if (!options_.startAt.empty() && !startedAt_) {
+        const std::string& want = options_.startAt;
+        const size_t position = sceneLog_.scenes().size() + 1;
+        if (want == name || want == std::to_string(part) + "." + std::to_string(number) ||
+            want == std::to_string(position)) {
+            startedAt_ = true;
+            switchToRealTime();
+        }
+    }
+    sceneLog_.begin(part, number, std::move(name), showTimeMs());
+}
+
+void Machine::switchToRealTime() {
+    if (options_.time == TimeMode::Virtual) return;  // asked to stay on the deterministic clock
+    // The music goes on from the very sample the offline mix reached, on the speakers.
+    auto card = makeSoundCard(TimeMode::Real);
+    ModulePlayer playback;
+    const PlaybackSwitches switches = soundCard_->releasePlayback(playback);
+    card->resumePlayback(playback, switches);
+    soundCard_ = std::move(card);
+    clock_.switchToRealTime();
+    if (options_.window) {
+        auto window = makeWindowDisplay(options_.windowOptions);
+        window->modeChanged(video_.mode());
+        displays_.push_back(std::move(window));
+    }
 }
 
 bool Machine::capturesDone() const { return !capture_ || capture_->done(); }
@@ -82,6 +115,8 @@ void Machine::refreshIfDue() {
 
 void Machine::idle() {
     throwIfInterrupted();
+    // Frames asked of a run that starts at a scene: it ends when they are written.
+    if (startedAt_ && capture_ && capture_->done()) throw QuitRequested();
     // Window events at least at every refresh; in virtual time not at every event.
     if (clock_.mode() == TimeMode::Real || ++idlesSincePump_ >= 64) {
         idlesSincePump_ = 0;

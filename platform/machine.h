@@ -30,6 +30,10 @@ struct MachineOptions {
     std::string dataDirectory = ".";    // where the program files are opened
     bool expandedMemory = true;         // whether an expanded-memory manager is present
     RecordOptions record;               // record.file not empty: the run goes to a video (virtual time)
+    // Not empty: the run starts in virtual time without a window and switches to real time (with the
+    // window, unless `window` is false, and the music on the speakers) where this scene begins:
+    // "P.N" (part and number), a scene name, or N (position in the show, from 1).
+    std::string startAt;
 };
 
 // A machine without a window on the deterministic clock: what tests, tools and benchmarks run on.
@@ -56,7 +60,9 @@ public:
     const MachineOptions& options() const { return options_; }
     // Where each scene began and ended, and what it cost.
     SceneLog& sceneLog() { return sceneLog_; }
-    void beginScene(int part, int number, std::string name) { sceneLog_.begin(part, number, std::move(name), showTimeMs()); }
+    void beginScene(int part, int number, std::string name);
+    // Whether the scene given to start at was reached (always true without one).
+    bool startAtReached() const { return options_.startAt.empty() || startedAt_; }
     void endScene() { sceneLog_.end(showTimeMs()); }
     // The running program's tick counter, for the study overlay (nullptr: none).
     void setTickCounterSource(const std::atomic<uint32_t>* counter) { tickCounter_ = counter; }
@@ -84,6 +90,7 @@ public:
 
 private:
     void refreshIfDue();
+    void switchToRealTime();
 
     MachineOptions options_;
     Video video_;
@@ -99,6 +106,7 @@ private:
     double framesPerSecond_ = 0;
     FrameCapture* capture_ = nullptr;
     VideoRecorder* recorder_ = nullptr;
+    bool startedAt_ = false;
     uint64_t lastRefresh_ = 0;
     uint32_t idlesSincePump_ = 0;
 };

@@ -22,6 +22,15 @@
 
 namespace platform {
 
+class ModulePlayer;
+
+// What a card hands to its successor when the run moves from virtual to real time.
+struct PlaybackSwitches {
+    bool deviceOpen = false;
+    bool output = false;
+    bool music = false;
+};
+
 inline constexpr int SoundOutputRate = 48000;
 
 // Driver error codes the card itself can give (the kit adds those it finds in the descriptor).
@@ -61,6 +70,12 @@ public:
     virtual int currentRow() { return -1; }
     // Whether the music is playing (started and not stopped), for the study overlay.
     virtual bool musicPlaying() { return false; }
+
+    // The playback moves to another card: the module at its exact position goes into `into` and the
+    // switches are returned; this card is left closed.
+    virtual PlaybackSwitches releasePlayback(ModulePlayer& /*into*/) { return {}; }
+    // Takes a released playback over and goes on playing it from where it was.
+    virtual void resumePlayback(ModulePlayer& /*from*/, const PlaybackSwitches& /*switches*/) {}
 
     // Virtual time moved on to `cycles`: mix up to there. Real-time cards ignore it.
     virtual void advanceTo(uint64_t /*cycles*/) {}

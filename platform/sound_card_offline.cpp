@@ -63,6 +63,13 @@ public:
         }
     }
 
+    PlaybackSwitches releasePlayback(ModulePlayer& into) override {
+        const PlaybackSwitches switches{keeping_ && player_.loaded(), output_, music_};
+        player_.swap(into);
+        output_ = music_ = false;
+        return switches;
+    }
+
     std::span<const int16_t> renderedSamples() const override { return samples_; }
     uint64_t renderedSamplesStart() const override { return keepStart_; }
 

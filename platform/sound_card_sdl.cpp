@@ -108,6 +108,17 @@ public:
         return output_ && music_;
     }
 
+    void resumePlayback(ModulePlayer& from, const PlaybackSwitches& switches) override {
+        if (!switches.deviceOpen || openDevice() != 0) return;  // no speakers: the show goes on silent
+        {
+            std::lock_guard lock(mutex_);
+            player_.swap(from);
+            music_ = switches.music && player_.loaded();
+            resetOrders();
+        }
+        if (switches.output) setOutput(true);
+    }
+
 private:
     struct OrderMark {
         uint64_t frame;  // first frame mixed at this position

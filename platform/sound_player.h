@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 struct openmpt_module;
 
@@ -33,6 +34,12 @@ public:
     void render(int16_t* out, size_t frames, int rate);
     // The order list index of the last tick rendered (0 before anything was rendered).
     uint8_t order() const { return order_; }
+    // Exchanges the modules with their positions (a playback moving to another card).
+    void swap(ModulePlayer& other) {
+        std::swap(module_, other.module_);
+        std::swap(order_, other.order_);
+        std::swap(row_, other.row_);
+    }
     // The pattern row of the last tick rendered.
     uint8_t row() const { return row_; }
 
