@@ -50,14 +50,20 @@ uint16_t tunnelEntry(int16_t column, int16_t row, uint8_t angle) {
 void buildTunnelTables(const TunnelTables& tables) {
     drawColourWheel();
     const uint8_t* wheel = show::program().FrameBuffer.pixels;
-    std::array<uint16_t, 161> depthAt{};  // by distance from the middle column: the row is symmetric
-    for (int16_t row = 0; row < gfx::ScreenHeight; ++row) {
-        for (int16_t dx = 0; dx <= 160; ++dx) depthAt[size_t(dx)] = tunnelDepth(int16_t(160 + dx), row);
+    auto fillRow = [&](int16_t row, const std::array<uint16_t, 161>& depthAt) {
         uint16_t* entries = (row < 100 ? tables.upper : tables.lower) + (row % 100) * gfx::ScreenWidth;
         const uint8_t* angles = wheel + row * gfx::ScreenWidth;
         for (int16_t column = 0; column < gfx::ScreenWidth; ++column) {
             entries[column] = uint16_t(depthAt[size_t(std::abs(column - 160))] + angles[column]);
         }
+    };
+    // The depth depends only on the distances from the middle column and row (the stretched row
+    // offset truncates alike either way), so rows 100 - k and 100 + k share one computation.
+    std::array<uint16_t, 161> depthAt{};
+    for (int16_t row = 0; row <= 100; ++row) {
+        for (int16_t dx = 0; dx <= 160; ++dx) depthAt[size_t(dx)] = tunnelDepth(int16_t(160 + dx), row);
+        fillRow(row, depthAt);
+        if (row > 0 && row < 100) fillRow(int16_t(200 - row), depthAt);
     }
 }
 
