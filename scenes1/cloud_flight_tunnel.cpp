@@ -23,7 +23,8 @@ void drawColourWheel() {
     const auto& cosine = p.sineTable.cosine;
     for (int32_t i = 0; i < 512; ++i) {
         const int32_t next = (i + 1) & 511;
-        p.currentColour = uint16_t((256 * i) / 512 + 63);  // the fill colour is its low byte
+        // Wedges 0-385 get colours 63-255, wedges 386-511 wrap round to 0-62.
+        p.currentColour = uint16_t(((256 * i) / 512 + 63) % 256);
         const gfx::FlatVertex wedge[4] = {
             {100, 160},
             {int16_t(100 + sine[size_t(i)]), int16_t(160 + cosine[size_t(i)])},

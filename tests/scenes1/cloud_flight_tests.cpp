@@ -110,6 +110,21 @@ protected:
     uint32_t framesShown() { return machine().sceneLog().scenes().back().frames; }
 };
 
+TEST_F(CloudFlight, WheelColoursTurnClockwiseFromPointingRight) {
+    gfx::clearTarget(0);
+    drawColourWheel();
+    struct Case { int column, row; uint8_t colour; const char* what; };
+    const Case cases[] = {
+        {300, 101, 63, "just below pointing right: wedge 0"},
+        {159, 190, 127, "straight down: wedge 128"},
+        {10, 99, 191, "pointing left: wedge 256"},
+        {161, 5, 255, "straight up: wedge 384 is colour 255"},
+        {300, 98, 62, "just above pointing right: wedge 511 wraps to 62"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vars().FrameBuffer.pixels[c.row * 320 + c.column], c.colour) << c.what;
+    EXPECT_EQ(vars().currentColour, 62);  // the last wedge's colour, within a byte
+}
+
 TEST_F(CloudFlight, SilentFlightLasts400TicksThenFades40) {
     const size_t blocksBefore = machine().memory().liveBlocks();
     const uint64_t ticks = runScene();
