@@ -23,6 +23,7 @@ struct ShowVars {
     bool timerVectorSaved = false;         // the tick handler was installed at least once
     gfx::Picture scenePicture;             // the picture the main routine hands to a scene
     gfx::Picture secondPicture;            // part one: the marble scene's second picture
+    gfx::Picture cloudTexture;             // part one: grown before the setup screen, freed by the flight
     uint32_t randomState = 1;              // the show's random generator, never reseeded
 };
 
