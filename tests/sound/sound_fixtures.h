@@ -123,6 +123,15 @@ inline int32_t resourceTotalOf(resources::ProgramId program) {
 
 inline Bytes buildProgramFile(const PackLayout& layout) {
     Bytes file(size_t(resourceTotalOf(layout.program)), 0);
+    if (layout.program == resources::ProgramId::PartOne) {
+        // The first picture the show loads after the setup (the opening's first strip) claims
+        // 65535 x 65535 pixels: part one ends there with "The files are corrupted", so a whole run
+        // of this fixture is the setup screen and that message.
+        const auto table = resources::rawSizeTable(layout.program);
+        size_t at = 0;
+        for (size_t k = 0; k < 3; ++k) at += size_t(table[k]);
+        for (size_t k = 768; k < 772; ++k) file[at + k] = 0xFF;
+    }
     for (int device = 1; device <= platform::DeviceCount; ++device) {
         Bytes region;
         if (auto it = layout.driverRegions.find(device); it != layout.driverRegions.end()) {

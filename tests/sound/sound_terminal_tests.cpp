@@ -151,7 +151,7 @@ TEST(SetupTerminal, AnswersAsTheViewerSeesThem) {
     };
     const std::vector<Case> cases = {
         {"0 returns at once: no sound, nothing more asked", "0",
-         {"Kalmora Setup by Norva", "6  Pro AudioSpectrum", "Internet : "}, {"Q U A L I T Y", "P O R T", "Sound Device"}},
+         {"Kalmora Setup by Norva", "6  Pro AudioSpectrum", "The files are corrupted"}, {"Q U A L I T Y", "P O R T", "Sound Device"}},
         {"1 skips the quality menu", "1\r\r\r",
          {"P O R T", "Sound Device: Gravis UltraSound\n", "Addr: 220h  IRQ: 11  DMA: 1\n"}, {"Q U A L I T Y"}},
         {"letters and keys without a driver are ignored at both menus", "xA7:9!4qZ?2\r\r\r",
@@ -238,7 +238,7 @@ TEST(SetupPipedInput, EndOfInputGivesTheDefaults) {
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {"", {"6  Pro AudioSpectrum\n", "Internet : "}},
+        {"", {"6  Pro AudioSpectrum\n", "The files are corrupted"}},
         {"4", {"Sound Device: Sound Blaster Pro\nAddr: 220h  IRQ: 5  DMA: 1\n"}},
         {"3\n\n\n", {"Sound Device: Sound Blaster 2.xx\nAddr: 220h  IRQ: 5  DMA: 1\n"}},
         {"2 1 330", {"Sound Device: Sound Blaster 1.xx\nAddr: 330h  IRQ: 7  DMA: 1\n"}},
