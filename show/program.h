@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "resources/resource_vars.h"
 #include "resources/size_tables.h"
+#include "scenes1/textured_rings_state.h"
 #include "sound/sound_vars.h"
 
 namespace show {
@@ -24,6 +25,7 @@ struct ShowVars {
     gfx::Picture scenePicture;             // the picture the main routine hands to a scene
     gfx::Picture secondPicture;            // part one: the marble scene's second picture
     uint32_t randomState = 1;              // the show's random generator, never reseeded
+    scenes1::TexturedRingsState texturedRings;  // held from the rings' set-up to their run
 };
 
 struct ProgramVars : resources::ResourceVars, gfx::GfxVars, engine3d::Engine3dVars, sound::SoundVars, ShowVars {
