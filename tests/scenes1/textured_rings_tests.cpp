@@ -166,6 +166,7 @@ TEST_F(TexturedRings, NoJointUntilTheSecondRingArrives) {
 
 TEST_F(TexturedRings, SilentRunFliesFor1550TicksAndEndsWhite) {
     // Frames at 5 s, 20 s and 45 s into the run (the run starts at show time `begin`).
+    const size_t blocks = t.machine().memory().liveBlocks();
     texturedRings(1);
     EXPECT_NE(t.vars().ShadeTable, nullptr);
     const uint32_t begin = t.machine().showTimeMs();
@@ -178,6 +179,7 @@ TEST_F(TexturedRings, SilentRunFliesFor1550TicksAndEndsWhite) {
     EXPECT_EQ(state().swingShift, 2);
     EXPECT_EQ(t.vars().ShadeTable, nullptr);
     EXPECT_EQ(state().texture.pixels, nullptr);
+    EXPECT_EQ(t.machine().memory().liveBlocks(), blocks);  // texture, turned texture, shade table freed
     for (const platform::Rgb666& c : t.machine().video().colours()) ASSERT_EQ(c, (platform::Rgb666{63, 63, 63}));
     // Back at 60 Hz.
     const uint32_t ticks = t.vars().TickCounter.load();
@@ -225,6 +227,15 @@ TEST_F(TexturedRings, FailuresEndTheShow) {
     // The run without its set-up has no texture.
     EXPECT_EQ(fatalMessageOf([] { texturedRings(0); }), show::MsgInternalError);
 
+    // No room for the turned texture (65536 bytes: 4096 paragraphs).
+    {
+        testing_support::TestProgram fresh(resources::ProgramId::PartOne, KALMORA_BINARY_DIR);
+        testing_support::prepareSceneProgram(3000);
+        texturedRings(1);
+        platform::Memory& memory = fresh.machine().memory();
+        memory.setCapParagraphs(memory.paragraphsInUse() + 4095);
+        EXPECT_EQ(fatalMessageOf([] { texturedRings(0); }), show::MsgCantAllocMemory);
+    }
     // No pack to read the texture from.
     testing_support::TestProgram missing(resources::ProgramId::PartOne, testing_support::makeTempDirectory());
     EXPECT_EQ(fatalMessageOf([] { texturedRings(1); }), show::MsgFilesCorrupted);
