@@ -166,7 +166,10 @@ TEST(SetupTerminal, AnswersAsTheViewerSeesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome o = typeIntoSetup(c.keys);
+        // Without sound the show plays to its closing text: it needs the real pictures and meshes.
+        PackLayout layout;
+        layout.builtResources = c.keys == "0";
+        const Outcome o = typeIntoSetup(c.keys, layout);
         EXPECT_EQ(o.exitCode, 255);
         EXPECT_TRUE(o.terminalRestored);
         for (const std::string& s : c.shown) EXPECT_TRUE(has(o.output, s)) << s << "\nin:\n" << o.output;
@@ -246,7 +249,9 @@ TEST(SetupPipedInput, EndOfInputGivesTheDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         TempFolder data;
-        writePacks(data.path, {});
+        PackLayout layout;
+        layout.builtResources = c.input[0] == '\0';  // silent: the show plays to its closing text
+        writePacks(data.path, layout);
         const std::filesystem::path in = data.path / "keys.txt";
         writeFile(in, Bytes(c.input, c.input + std::strlen(c.input)));
         const std::string command = "SDL_AUDIODRIVER=dummy timeout 60 '" + Binary + "' --headless --virtual-time --data '" +
