@@ -31,9 +31,11 @@ void startRings(TexturedRingsState& state);
 // end on the next step of the path; points at depth 0 or more spread outward by the growth table.
 void moveRings(TexturedRingsState& state);
 
-// Sorts the rings by depth through the depth-sort buffer and draws the joints far to near: the two
-// farthest drawn joints shaded through the shade table, the others with the texture's own colours
-// (the low byte of currentColour must be 0). Each shaded joint sets `box` to its ring's points.
+// Sorts the rings by depth through the depth-sort buffer and draws the joints far to near, each
+// from a ring to the ring behind it, only when both are in flight: the joints of the second and
+// third farthest rings shaded through the shade table (darkest at the far end), the others with
+// the texture's own colours (the low byte of currentColour must be 0). Each shaded joint sets `box`
+// to its ring's points.
 void drawTunnel(const TexturedRingsState& state, const gfx::Picture& turned, ClearingBox& box);
 
 // Fills the box, clamped to columns 0..319 and rows 0..199, with colour 0.
