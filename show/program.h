@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "resources/resource_vars.h"
 #include "resources/size_tables.h"
+#include "scenes1/textured_rings_state.h"
 #include "sound/sound_vars.h"
 
 namespace show {
@@ -25,6 +26,7 @@ struct ShowVars {
     gfx::Picture secondPicture;            // part one: the marble scene's second picture
     gfx::Picture cloudTexture;             // part one: grown before the setup screen, freed by the flight
     uint32_t randomState = 1;              // the show's random generator, never reseeded
+    scenes1::TexturedRingsState texturedRings;  // held from the rings' set-up to their run
 };
 
 struct ProgramVars : resources::ResourceVars, gfx::GfxVars, engine3d::Engine3dVars, sound::SoundVars, ShowVars {

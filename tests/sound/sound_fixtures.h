@@ -115,6 +115,9 @@ struct PackLayout {
     std::map<int, Bytes> driverRegions;         // device -> region bytes instead of its descriptor
     std::map<int, platform::DeviceDescriptor> descriptors;  // device -> descriptor instead of the built-in one
     std::optional<size_t> cutAt;                // keep only this many bytes
+    // The resources (pictures, meshes, tables) of the built packs instead of zeros, so that the
+    // scenes can play; the sound data stays as laid out here.
+    bool builtResources = false;
 };
 
 inline int32_t resourceTotalOf(resources::ProgramId program) {
@@ -123,7 +126,13 @@ inline int32_t resourceTotalOf(resources::ProgramId program) {
 
 inline Bytes buildProgramFile(const PackLayout& layout) {
     Bytes file(size_t(resourceTotalOf(layout.program)), 0);
-    if (layout.program == resources::ProgramId::PartOne) {
+    if (layout.builtResources) {
+        const std::string built =
+            std::string(KALMORA_BINARY_DIR) + "/" + std::string(resources::programFileName(layout.program));
+        std::ifstream in(built, std::ios::binary);
+        in.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
+        if (in.gcount() != std::streamsize(file.size())) file.assign(file.size(), 0);  // no built pack: zeros
+    } else if (layout.program == resources::ProgramId::PartOne) {
         // The first picture the show loads after the setup (the opening's first strip) claims
         // 65535 x 65535 pixels: part one ends there with "The files are corrupted", so a whole run
         // of this fixture is the setup screen and that message.
@@ -179,6 +188,7 @@ inline void writePacks(const std::filesystem::path& folder, const PackLayout& la
     PackLayout other;
     other.program = layout.program == resources::ProgramId::PartOne ? resources::ProgramId::PartTwo
                                                                     : resources::ProgramId::PartOne;
+    other.builtResources = layout.builtResources;
     for (const PackLayout* l : {&layout, const_cast<const PackLayout*>(&other)}) {
         writeFile(folder / std::string(resources::programFileName(l->program)), buildProgramFile(*l));
     }

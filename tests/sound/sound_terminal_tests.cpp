@@ -151,7 +151,7 @@ TEST(SetupTerminal, AnswersAsTheViewerSeesThem) {
     };
     const std::vector<Case> cases = {
         {"0 returns at once: no sound, nothing more asked", "0",
-         {"Kalmora Setup by Norva", "6  Pro AudioSpectrum", "The files are corrupted"}, {"Q U A L I T Y", "P O R T", "Sound Device"}},
+         {"Kalmora Setup by Norva", "6  Pro AudioSpectrum", "Internet : "}, {"Q U A L I T Y", "P O R T", "Sound Device"}},
         {"1 skips the quality menu", "1\r\r\r",
          {"P O R T", "Sound Device: Gravis UltraSound\n", "Addr: 220h  IRQ: 11  DMA: 1\n"}, {"Q U A L I T Y"}},
         {"letters and keys without a driver are ignored at both menus", "xA7:9!4qZ?2\r\r\r",
@@ -166,7 +166,10 @@ TEST(SetupTerminal, AnswersAsTheViewerSeesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome o = typeIntoSetup(c.keys);
+        // Without sound the show plays to its closing text: it needs the real pictures and meshes.
+        PackLayout layout;
+        layout.builtResources = c.keys == "0";
+        const Outcome o = typeIntoSetup(c.keys, layout);
         EXPECT_EQ(o.exitCode, 255);
         EXPECT_TRUE(o.terminalRestored);
         for (const std::string& s : c.shown) EXPECT_TRUE(has(o.output, s)) << s << "\nin:\n" << o.output;
@@ -238,7 +241,7 @@ TEST(SetupPipedInput, EndOfInputGivesTheDefaults) {
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {"", {"6  Pro AudioSpectrum\n", "The files are corrupted"}},
+        {"", {"6  Pro AudioSpectrum\n", "Internet : "}},
         {"4", {"Sound Device: Sound Blaster Pro\nAddr: 220h  IRQ: 5  DMA: 1\n"}},
         {"3\n\n\n", {"Sound Device: Sound Blaster 2.xx\nAddr: 220h  IRQ: 5  DMA: 1\n"}},
         {"2 1 330", {"Sound Device: Sound Blaster 1.xx\nAddr: 330h  IRQ: 7  DMA: 1\n"}},
@@ -246,7 +249,9 @@ TEST(SetupPipedInput, EndOfInputGivesTheDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         TempFolder data;
-        writePacks(data.path, {});
+        PackLayout layout;
+        layout.builtResources = c.input[0] == '\0';  // silent: the show plays to its closing text
+        writePacks(data.path, layout);
         const std::filesystem::path in = data.path / "keys.txt";
         writeFile(in, Bytes(c.input, c.input + std::strlen(c.input)));
         const std::string command = "SDL_AUDIODRIVER=dummy timeout 60 '" + Binary + "' --headless --virtual-time --data '" +
