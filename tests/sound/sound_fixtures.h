@@ -107,6 +107,10 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
 
 // A song of four short orders (about a quarter second each).
 inline std::vector<TestOrder> shortSong() { return {{3, 125, 4}, {3, 150, 4}, {2, 125, 6}, {3, 125, 4}}; }
+// A song with every order a scene of either part waits for (0..41), each a quarter of a second, so
+// a whole show run with sound moves on from scene to scene instead of waiting for an order the
+// music never plays.
+inline std::vector<TestOrder> showSong() { return std::vector<TestOrder>(42, TestOrder{3, 125, 4}); }
 
 // A program file as the packs lay it out. Regions can be replaced and the file cut short.
 struct PackLayout {
@@ -172,6 +176,16 @@ inline void writePacks(const std::filesystem::path& folder, const PackLayout& la
                                                                     : resources::ProgramId::PartOne;
     for (const PackLayout* l : {&layout, const_cast<const PackLayout*>(&other)}) {
         writeFile(folder / std::string(resources::programFileName(l->program)), buildProgramFile(*l));
+    }
+}
+
+// Both packs for a whole show run with sound: their music reaches every order a scene waits for.
+inline void writeShowPacks(const std::filesystem::path& folder) {
+    for (const resources::ProgramId program : {resources::ProgramId::PartOne, resources::ProgramId::PartTwo}) {
+        PackLayout l;
+        l.program = program;
+        l.module = makeGdm(showSong());
+        writeFile(folder / std::string(resources::programFileName(program)), buildProgramFile(l));
     }
 }
 
