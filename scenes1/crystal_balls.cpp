@@ -51,13 +51,14 @@ bool anyBallDue(const CrystalBalls& scene) {
 void updateBall(CrystalBalls& scene, Ball& ball, gfx::Picture& sprite, uint8_t* frame) {
     ball.step = stepNow(ball);
     const int16_t s = ball.step;
-    // The step is checked against the flight's end before X or Y is read.
+    // The step is checked against the flight's end before X or Y is read (checked reads: a step
+    // past the tables would be a fault here, never a read of another ball's data).
     if (s == ball.lastDrawn && !pastFlight(s)) {
-        gfx::drawPicture(0, ball.X[size_t(s)], ball.Y[size_t(s)], sprite, 0);
+        gfx::drawPicture(0, ball.X.at(size_t(s)), ball.Y.at(size_t(s)), sprite, 0);
         return;
     }
     ball.lastDrawn = s;
-    if (pastFlight(s) || ball.X[size_t(s)] > 320) {
+    if (pastFlight(s) || ball.X.at(size_t(s)) > 320) {
         ball.t0 = tickLow16();
         if (ticksSinceStart(scene) > LastThrowTick) {
             retireBall(ball);
@@ -67,9 +68,9 @@ void updateBall(CrystalBalls& scene, Ball& ball, gfx::Picture& sprite, uint8_t* 
         }
         return;  // nothing of the ball in this frame
     }
-    ball.Y[size_t(s)] = static_cast<int16_t>(ball.Y[size_t(s)] >> 2);  // quarter pixels to pixels, once
-    paintBall(frame, ball.X[size_t(s)], ball.Y[size_t(s)], scene.maps, sprite);
-    gfx::drawPicture(0, ball.X[size_t(s)], ball.Y[size_t(s)], sprite, 0);
+    ball.Y.at(size_t(s)) = static_cast<int16_t>(ball.Y.at(size_t(s)) >> 2);  // quarter pixels to pixels, once
+    paintBall(frame, ball.X.at(size_t(s)), ball.Y.at(size_t(s)), scene.maps, sprite);
+    gfx::drawPicture(0, ball.X.at(size_t(s)), ball.Y.at(size_t(s)), sprite, 0);
 }
 
 void setUp(CrystalBalls& scene, const gfx::Picture& picture) {

@@ -284,15 +284,32 @@ TEST_F(CrystalBallsScene, EndsUnderABudgetOfLoopPasses) {
 }
 
 TEST_F(CrystalBallsScene, ASlowMachineSkipsStepsPastTheFlightsEnd) {
-    // Nine ticks per interrupt: steps jump past 499 and are caught before X or Y is read.
-    std::atomic<uint32_t>* counter = &vars().TickCounter;
-    machine().clock().setTickHandler([counter] { counter->fetch_add(9); });
-    const uint32_t start = ticks();
-    const uint32_t frames = framesPresented([&] { scenes1::crystalBallsScene(vars().scenePicture); });
-    EXPECT_GE(frames, 701u / 9);
-    EXPECT_LE(frames, 701u / 9 + 40);
-    EXPECT_GT(ticks() - start, 700u);
-    EXPECT_TRUE(screenBlack());
+    // Steps that jump past 499 are caught before X or Y is read (the reads are checked).
+    struct Case {
+        const char* what;
+        uint32_t ticksPerInterrupt;
+        uint32_t stallAt, stallTicks;  // one interrupt that counts stallTicks more
+        uint32_t minFrames, maxFrames;
+    };
+    const Case cases[] = {
+        {"nine ticks per interrupt", 9, 0, 0, 701 / 9, 701 / 9 + 40},
+        {"a stall of 450 ticks at tick 50", 1, 50, 450, 701 - 450, 701 - 450 + 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<uint32_t>* counter = &vars().TickCounter;
+        const uint32_t start = ticks();
+        machine().clock().setTickHandler([counter, c, start] {
+            const uint32_t now = counter->load() - start;
+            counter->fetch_add(c.ticksPerInterrupt + (c.stallTicks && now == c.stallAt ? c.stallTicks : 0));
+        });
+        const uint32_t frames = framesPresented([&] { scenes1::crystalBallsScene(vars().scenePicture); });
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_LE(frames, c.maxFrames);
+        EXPECT_GT(ticks() - start, 700u);
+        EXPECT_TRUE(screenBlack());
+        gfx::presentFrame(vars().scenePicture.pixels);
+    }
 }
 
 TEST(CrystalBallsMaps, MissingOrMisshapenMapsAreCorrupted) {
