@@ -1,0 +1,129 @@
+// Man and morphs run alone on the built packs, silent and with scheduled music orders, and the
+// sculpture's offset table read from a pack fixture.
+#include "scenes1/man_and_morphs.h"
+
+#include <filesystem>
+
+#include "scenes1/man_offsets.h"
+#include "scenes1/man_sequences.h"
+#include "tests/scenes1/title_scene_harness.h"
+
+namespace {
+
+using title_scene_test::TitleSceneTest;
+
+// Value j of array `axis` (0 x, 1 y, 2 z) of set k in the fixture's table: negative ones too.
+int16_t tableValue(int k, int axis, int j) { return int16_t((k * 3 + axis) * 1000 + j - 6000); }
+
+std::vector<uint8_t> offsetTableBytes() {
+    std::vector<uint8_t> bytes;
+    for (int k = 0; k < 4; ++k) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int j = 0; j < 660; ++j) {
+                const uint16_t v = uint16_t(tableValue(k, axis, j));
+                bytes.push_back(uint8_t(v & 0xFF));
+                bytes.push_back(uint8_t(v >> 8));
+            }
+        }
+    }
+    return bytes;
+}
+
+std::string fatalOf(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const show::ProgramExit& e) {
+        return e.printed;
+    }
+    return "";
+}
+
+TEST(SculptureOffsets, FourSetsOfXYZInTableOrder) {
+    const std::string dir = testing_support::makeTempDirectory();
+    testing_support::TestProgram program(resources::ProgramId::PartOne, dir);
+    testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {{17, offsetTableBytes()}});
+    scenes1::SculptureOffsets sets;
+    for (auto& set : sets) set = scenes1::allocMorphOffsets(scenes1::SculptureOffsetValues);
+    scenes1::readSculptureOffsets(sets);
+    for (int k = 0; k < 4; ++k) {
+        for (int j : {0, 1, 333, 658, 659}) {
+            EXPECT_EQ(sets[size_t(k)].x[j], tableValue(k, 0, j)) << k << " " << j;
+            EXPECT_EQ(sets[size_t(k)].y[j], tableValue(k, 1, j)) << k << " " << j;
+            EXPECT_EQ(sets[size_t(k)].z[j], tableValue(k, 2, j)) << k << " " << j;
+        }
+    }
+    // Arrays too small for the table are refused.
+    scenes1::SculptureOffsets small = sets;
+    small[2].capacity = 659;
+    EXPECT_EQ(fatalOf([&] { scenes1::readSculptureOffsets(small); }), show::MsgInternalError);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SculptureOffsets, MissingOrShortTableIsCorrupted) {
+    const std::string dir = testing_support::makeTempDirectory();
+    testing_support::TestProgram program(resources::ProgramId::PartOne, dir);
+    scenes1::SculptureOffsets sets;
+    for (auto& set : sets) set = scenes1::allocMorphOffsets(scenes1::SculptureOffsetValues);
+    EXPECT_EQ(fatalOf([&] { scenes1::readSculptureOffsets(sets); }), show::MsgFilesCorrupted);
+    // The file ends inside the table.
+    testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {{17, offsetTableBytes()}},
+                                   long(resources::resourceOffset(17) + 7001));
+    EXPECT_EQ(fatalOf([&] { scenes1::readSculptureOffsets(sets); }), show::MsgFilesCorrupted);
+    std::filesystem::remove_all(dir);
+}
+
+class ManScene : public TitleSceneTest {};
+
+TEST_F(ManScene, SilentRunPlaysEveryFrameAndEndsUnderTheFadedTitle) {
+    // Hashes of the screen (video memory and colour table) at ticks of the scene's own clock:
+    // the man, the goblet rising, the burst, the sculpture at its second and fourth change.
+    const uint32_t start = ticks();
+    const std::vector<uint32_t> at = {300, 660, 1100, 1700, 2500};
+    for (uint32_t t : at) probe_->ticks.push_back(start + t);
+    const size_t blocks = machine().memory().liveBlocks();
+
+    const uint32_t frames = framesPresented([&] { scenes1::manScene(vars().scenePicture); });
+
+    // Opening frame, 520 man frames, 220 of path A, 601 of the burst (820 - 219), the bare
+    // picture, then 200 + 4 x 300 + 120 sculpture frames.
+    EXPECT_EQ(frames, 1u + 520 + 220 + 601 + 1 + 1520);
+    EXPECT_EQ(ticks() - start, 2867u);
+    EXPECT_EQ(machine().memory().liveBlocks(), blocks);  // every block is freed
+    EXPECT_EQ(vars().gouraudLighting, 1);
+    EXPECT_EQ(vars().DrawTarget, vars().FrameBuffer.pixels);
+    // The fade's last step: nine tenths of the title palette and one tenth of white.
+    const uint8_t* palette = vars().scenePicture.palette;
+    for (int i = 0; i < 256; ++i) {
+        const platform::Rgb666 c = machine().video().colours()[size_t(i)];
+        EXPECT_EQ(c.r, ((palette[3 * i] * 9 + 255) / 10) >> 2) << i;
+        EXPECT_EQ(c.b, ((palette[3 * i + 2] * 9 + 255) / 10) >> 2) << i;
+    }
+    const std::map<uint32_t, uint64_t> golden = {
+        {300, 0xabeee887ad69ce14}, {660, 0x22627ef3fbe5e209}, {1100, 0x6fe3bd3ce3e13f4a},
+        {1700, 0xf13ad349334fdb83}, {2500, 0x54c8f2ed71af23e0},
+    };
+    for (uint32_t t : at) {
+        ASSERT_TRUE(probe_->hashes.count(start + t)) << t;
+        EXPECT_EQ(probe_->hashes[start + t], golden.at(t)) << "tick " << t << ": 0x" << std::hex << probe_->hashes[start + t];
+    }
+}
+
+TEST_F(ManScene, MusicOrdersEndEachSequence) {
+    // Order 14 is already there when the man starts: neither he nor path A draws a frame, and the
+    // burst runs over all 820 entries of path B; order 16 comes at tick 1000, 20 at tick 1500.
+    auto& card = useScheduledMusic();
+    const uint32_t start = ticks();
+    card.orderAt = [start](uint32_t now) {
+        const uint32_t t = now - start;
+        return uint8_t(t < 1000 ? 14 : t < 1500 ? 16 : 20);
+    };
+    const gfx::Picture& title = vars().scenePicture;
+    EXPECT_EQ(framesPresented([&] { scenes1::manSequence(title); }), 0u);
+    EXPECT_EQ(framesPresented([&] { scenes1::gobletSequence(title); }), 820u + 1);
+    EXPECT_EQ(ticks() - start, 1000u);
+    // 200 rising frames, 300 of the first change; the later players stop before any frame.
+    EXPECT_EQ(framesPresented([&] { scenes1::sculptureSequence(title); }), 500u);
+    EXPECT_EQ(ticks() - start, 1500u);
+}
+
+}  // namespace
