@@ -19,8 +19,6 @@ constexpr int DrawnCellRows = 9;
 constexpr int16_t textureRow(int j) { return static_cast<int16_t>(200 * j / 9); }
 constexpr int16_t textureColumn(int i) { return static_cast<int16_t>(320 * i / 9); }
 
-bool samePoint(const WarpPoint& a, const WarpPoint& b) { return a.y == b.y && a.x == b.x; }
-
 // source + (target - source) t / n with every intermediate cut to 16 bits.
 int16_t morphValue(int16_t source, int16_t target, int16_t t, int16_t n) {
     const auto difference = static_cast<int16_t>(target - source);
@@ -75,8 +73,8 @@ void drawWarp(const gfx::Picture& texture, WarpGrid& drawn, const WarpGrid& grid
                                           grid[size_t(i + 1)][size_t(j + 1)], grid[size_t(i)][size_t(j + 1)]};
             const WarpPoint before[4] = {drawn[size_t(i)][size_t(j)], drawn[size_t(i + 1)][size_t(j)],
                                          drawn[size_t(i + 1)][size_t(j + 1)], drawn[size_t(i)][size_t(j + 1)]};
-            if (samePoint(corners[0], before[0]) && samePoint(corners[1], before[1]) &&
-                samePoint(corners[2], before[2]) && samePoint(corners[3], before[3])) {
+            if (corners[0] == before[0] && corners[1] == before[1] && corners[2] == before[2] &&
+                corners[3] == before[3]) {
                 continue;  // unchanged cells keep their pixels
             }
             const std::array<engine3d::ScreenPoint, 5> points = {{

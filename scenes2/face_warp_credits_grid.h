@@ -18,6 +18,7 @@ namespace scenes2 {
 
 struct WarpPoint {
     int16_t y = 0, x = 0;
+    bool operator==(const WarpPoint&) const = default;
 };
 inline constexpr int WarpSize = 10;
 using WarpGrid = std::array<std::array<WarpPoint, WarpSize>, WarpSize>;  // [column i][row j]
