@@ -108,6 +108,10 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
 // A song of four short orders (about a quarter second each).
 inline std::vector<TestOrder> shortSong() { return {{3, 125, 4}, {3, 150, 4}, {2, 125, 6}, {3, 125, 4}}; }
 
+// A song for runs of the whole show: 45 orders of about a quarter second, past every order a scene
+// waits for, so a show with sound ends in a few seconds of music.
+inline std::vector<TestOrder> wholeShowSong() { return std::vector<TestOrder>(45, TestOrder{3, 125, 4}); }
+
 // A program file as the packs lay it out. Regions can be replaced and the file cut short.
 struct PackLayout {
     resources::ProgramId program = resources::ProgramId::PartOne;
@@ -165,11 +169,12 @@ inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 // Writes kalmora.exe and kalmora.dat into `folder`; `layout.program` chooses which one it describes,
-// the other is written with the defaults.
+// the other is written with the defaults and the same module.
 inline void writePacks(const std::filesystem::path& folder, const PackLayout& layout) {
     PackLayout other;
     other.program = layout.program == resources::ProgramId::PartOne ? resources::ProgramId::PartTwo
                                                                     : resources::ProgramId::PartOne;
+    other.module = layout.module;  // both programs play the same tune
     for (const PackLayout* l : {&layout, const_cast<const PackLayout*>(&other)}) {
         writeFile(folder / std::string(resources::programFileName(l->program)), buildProgramFile(*l));
     }
