@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <chrono>
+
 #include "platform/sound_player.h"
 #include "platform/terminal_guard.h"
 
@@ -123,7 +125,12 @@ void Machine::idle() {
         for (auto& d : displays_) d->pumpEvents();
     }
     clock_.waitForNextEvent();
-    if (clock_.mode() == TimeMode::Virtual && soundCard_) soundCard_->advanceTo(clock_.now());
+    if (clock_.mode() == TimeMode::Virtual && soundCard_) {
+        const auto mixStart = std::chrono::steady_clock::now();
+        soundCard_->advanceTo(clock_.now());
+        sceneLog_.noteWaitingWork(uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mixStart).count()));
+    }
     refreshIfDue();
 }
 

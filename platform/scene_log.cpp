@@ -23,6 +23,7 @@ void SceneLog::begin(int part, int number, std::string name, uint32_t nowMs) {
     scenes_.push_back(std::move(r));
     ticksAtStart_ = ticks_.load(std::memory_order_relaxed);
     lastPresentCpuNs_ = threadCpuNanoseconds();
+    waitingWorkNs_ = 0;
     running_ = true;
 }
 
@@ -41,8 +42,11 @@ void SceneLog::notePresent() {
     const uint64_t cpu = threadCpuNanoseconds();
     SceneRecord& r = scenes_.back();
     ++r.frames;
-    r.slowestFrameMs = std::max(r.slowestFrameMs, double(cpu - lastPresentCpuNs_) / 1e6);
+    const uint64_t spent = cpu - lastPresentCpuNs_;
+    const uint64_t drawing = spent > waitingWorkNs_ ? spent - waitingWorkNs_ : 0;
+    r.slowestFrameMs = std::max(r.slowestFrameMs, double(drawing) / 1e6);
     lastPresentCpuNs_ = cpu;
+    waitingWorkNs_ = 0;
 }
 
 std::string SceneLog::table() const {

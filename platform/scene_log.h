@@ -18,7 +18,8 @@ struct SceneRecord {
     uint32_t endMs = 0;          // show time at the end mark (0 while it runs)
     uint32_t frames = 0;         // frames presented (whole frames or rectangles copied to video memory)
     uint64_t ticks = 0;          // timer interrupts delivered while it ran, at whatever rate
-    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames
+    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames, not
+                                 // counting the offline music mixing done while waiting
     bool ended = false;
 };
 
@@ -28,6 +29,8 @@ public:
     void end(uint32_t nowMs);
     // Called by the present primitives; measures the CPU time since the previous present.
     void notePresent();
+    // Time the machine spent mixing music offline while the program waited: not the frame's cost.
+    void noteWaitingWork(uint64_t ns) { waitingWorkNs_ += ns; }
     // Called by the tick handler, on the timer thread in real time.
     void noteTick() { ticks_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -44,6 +47,7 @@ private:
     std::atomic<uint64_t> ticks_{0};
     uint64_t ticksAtStart_ = 0;
     uint64_t lastPresentCpuNs_ = 0;
+    uint64_t waitingWorkNs_ = 0;  // since the last present
     bool running_ = false;
     uint64_t presentsTotal_ = 0;
 };
