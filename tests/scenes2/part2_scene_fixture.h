@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine3d/depth_sort.h"
 #include "engine3d/texture_fill.h"
@@ -47,16 +48,19 @@ inline uint64_t displayHash(const platform::Video& video) {
     return h;
 }
 
-// Hashes the display at the first refresh at or after each chosen tick, and keeps the colour table
-// shown at every tick.
+// Hashes and copies the display at the first refresh at or after each chosen tick, and keeps the
+// colour table shown at every tick.
 struct SnapshotDisplay : platform::Display {
     std::map<uint32_t, uint64_t> hashes;  // chosen tick -> hash (filled in when reached)
+    std::map<uint32_t, std::vector<uint8_t>> screens;  // chosen tick -> the 64000 shown bytes
     std::map<uint32_t, platform::ColourTable> coloursAt;
     void refresh(const platform::Video& video, uint64_t) override {
         const uint32_t tick = show::program().TickCounter.load();
         coloursAt[tick] = video.colours();
         for (auto& [at, hash] : hashes) {
-            if (hash == 0 && tick >= at) hash = displayHash(video);
+            if (hash != 0 || tick < at) continue;
+            hash = displayHash(video);
+            screens[at].assign(video.memory(), video.memory() + 64000);
         }
     }
 };
@@ -96,6 +100,8 @@ protected:
 
     void snapshotAt(uint32_t tick) { display_->hashes[tick] = 0; }
     uint64_t snapshot(uint32_t tick) const { return display_->hashes.at(tick); }
+    const std::vector<uint8_t>& screenAt(uint32_t tick) const { return display_->screens.at(tick); }
+    size_t liveBlocks() { return program_.machine().memory().liveBlocks(); }
     uint32_t tick() const { return show::program().TickCounter.load(); }
     const platform::ColourTable& colours() { return program_.machine().video().colours(); }
     const uint8_t* screen() { return program_.machine().video().memory(); }

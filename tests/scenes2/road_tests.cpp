@@ -125,8 +125,11 @@ TEST_F(Road, RingsReachTheFarEndInTurnAndAreBornAgain) {
 }
 
 TEST_F(Road, SilentRunEndsAfterTick830OnTheBackground) {
-    uint32_t before = tick();
-    runScene();
+    const uint32_t before = tick();
+    gfx::loadPicture(background, "froad.fgd", 16);
+    const size_t blocks = liveBlocks();
+    scenes2::roadScene(background);
+    EXPECT_EQ(liveBlocks(), blocks);
     // The 15-step fade-in, then ticks 0 .. 830 drawn and tick 831 ends the loop.
     const uint32_t elapsed = tick() - before;
     EXPECT_GE(elapsed, 831u);
