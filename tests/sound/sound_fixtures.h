@@ -108,6 +108,11 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
 // A song of four short orders (about a quarter second each).
 inline std::vector<TestOrder> shortSong() { return {{3, 125, 4}, {3, 150, 4}, {2, 125, 6}, {3, 125, 4}}; }
 
+// A song that passes through every order a whole show waits for (0 .. 41, one tick each, under a
+// second in all) and then starts again: with it a whole show with music ends each scene at once on
+// its order, where a song of fewer orders would keep a scene waiting for an order that never comes.
+inline std::vector<TestOrder> wholeShowSong() { return std::vector<TestOrder>(42, TestOrder{1, 125, 1}); }
+
 // A program file as the packs lay it out. Regions can be replaced and the file cut short.
 struct PackLayout {
     resources::ProgramId program = resources::ProgramId::PartOne;
@@ -170,6 +175,7 @@ inline void writePacks(const std::filesystem::path& folder, const PackLayout& la
     PackLayout other;
     other.program = layout.program == resources::ProgramId::PartOne ? resources::ProgramId::PartTwo
                                                                     : resources::ProgramId::PartOne;
+    other.module = layout.module;  // both programs play the same song
     for (const PackLayout* l : {&layout, const_cast<const PackLayout*>(&other)}) {
         writeFile(folder / std::string(resources::programFileName(l->program)), buildProgramFile(*l));
     }

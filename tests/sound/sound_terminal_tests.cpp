@@ -131,7 +131,14 @@ std::vector<std::string> showArgs(const TempFolder& data) {
 
 const std::map<std::string, std::string> DummyAudio = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
 
-Outcome typeIntoSetup(std::string_view keys, const PackLayout& layout = {}) {
+// Packs whose song lets a whole show with music run to its end.
+PackLayout wholeShowLayout() {
+    PackLayout layout;
+    layout.module = makeGdm(wholeShowSong());
+    return layout;
+}
+
+Outcome typeIntoSetup(std::string_view keys, const PackLayout& layout = wholeShowLayout()) {
     TempFolder data;
     writePacks(data.path, layout);
     TerminalSession session(showArgs(data), DummyAudio);
@@ -246,7 +253,7 @@ TEST(SetupPipedInput, EndOfInputGivesTheDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         TempFolder data;
-        writePacks(data.path, {});
+        writePacks(data.path, wholeShowLayout());
         const std::filesystem::path in = data.path / "keys.txt";
         writeFile(in, Bytes(c.input, c.input + std::strlen(c.input)));
         const std::string command = "SDL_AUDIODRIVER=dummy timeout 60 '" + Binary + "' --headless --virtual-time --data '" +
