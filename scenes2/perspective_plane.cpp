@@ -5,6 +5,7 @@
 
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "show/pacing.h"
 #include "show/program.h"
 

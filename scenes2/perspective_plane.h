@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "gfx/picture.h"
-
 namespace scenes2 {
 
 // Loads the plane's picture, plays the four phases at 60 Hz and frees the picture; the last frame

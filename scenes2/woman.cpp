@@ -4,6 +4,7 @@
 #include "engine3d/placement_path.h"
 #include "engine3d/texture_coords.h"
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "scenes2/woman_path.h"
 #include "show/fatal.h"
 #include "show/program.h"

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "gfx/picture.h"
-
 namespace scenes2 {
 
 // Loads and frees everything it uses; needs the texture edge table and a depth-sort buffer large

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "scenes2/perspective_plane.h"
 #include "tests/scenes2/part2_scene_fixture.h"
 
