@@ -1,0 +1,148 @@
+// The perspective plane: the row projection's numbers, the four phases' limits without sound, the
+// music ending them, and frames of the scene run alone.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "gfx/picture.h"
+#include "scenes2/perspective_plane.h"
+#include "tests/scenes2/part2_scene_fixture.h"
+
+namespace {
+
+using scenes2_test::PartTwoScene;
+
+class PerspectivePlane : public PartTwoScene {
+protected:
+    // Textures whose texel is its own column u, or its own row v.
+    static std::vector<uint8_t> columnTexture() {
+        std::vector<uint8_t> t(65536);
+        for (int i = 0; i < 65536; ++i) t[size_t(i)] = uint8_t(i & 255);
+        return t;
+    }
+    static std::vector<uint8_t> rowTexture() {
+        std::vector<uint8_t> t(65536);
+        for (int i = 0; i < 65536; ++i) t[size_t(i)] = uint8_t(i >> 8);
+        return t;
+    }
+    gfx::Picture loadPlanePicture() {
+        gfx::Picture picture;
+        gfx::loadPicture(picture, "aragga4_.fgd", 28);
+        return picture;
+    }
+};
+
+TEST_F(PerspectivePlane, RowProjectionNumbers) {
+    struct Case {
+        int16_t distance, scale, angle, uOffset;
+        int x, y;
+        uint8_t u, v;
+        const char* what;
+    };
+    const Case cases[] = {
+        // Steps 60 / 0, row step 0 / 75; row 0 divides by q = 300: U = 20000 - 4915, dU = 51.
+        {500, 30, 0, 20000, 0, 0, 59, 206, "first pixel of the top row"},
+        {500, 30, 0, 20000, 319, 0, 122, 206, "last pixel of the top row"},
+        // Bottom row: q = 499, the row start has moved 199 row steps.
+        {500, 30, 0, 20000, 0, 199, 66, 29, "first pixel of the bottom row"},
+        // Turned a quarter: the row steps in v only; the offset 0 leaves U = 7500 * 256 / 100.
+        {300, 30, 128, 0, 0, 0, 75, 142, "quarter turn"},
+        // Half a turn: dU = -15360 / 300 truncates to -51 (not -52); 320 steps tell them apart.
+        {500, 30, 256, 0, 319, 0, 211, 50, "negative step truncates toward zero"},
+        // r = D on row 50: unprojected steps and no offset.
+        {150, 30, 0, 20000, 0, 50, 233, 241, "row whose r equals D"},
+        // Rows above it divide by a negative q: dU = -307, U = 20000 + 29491.
+        {150, 30, 0, 20000, 0, 0, 192, 44, "negative distance term"},
+    };
+    const std::vector<uint8_t> byColumn = columnTexture(), byRow = rowTexture();
+    std::vector<uint8_t> frame(64000);
+    for (const Case& c : cases) {
+        scenes2::drawPlane(byColumn.data(), frame.data(), c.distance, c.scale, c.angle, c.uOffset);
+        EXPECT_EQ(frame[size_t(c.y * 320 + c.x)], c.u) << c.what;
+        scenes2::drawPlane(byRow.data(), frame.data(), c.distance, c.scale, c.angle, c.uOffset);
+        EXPECT_EQ(frame[size_t(c.y * 320 + c.x)], c.v) << c.what;
+    }
+}
+
+TEST_F(PerspectivePlane, DistanceBeyondThousandIsThousand) {
+    const gfx::Picture picture = loadPlanePicture();
+    std::vector<uint8_t> a(64000), b(64000);
+    scenes2::drawPlane(picture.pixels, a.data(), 1000, 40, 77, 1234);
+    scenes2::drawPlane(picture.pixels, b.data(), 30000, 40, 77, 1234);
+    EXPECT_EQ(a, b);
+    scenes2::drawPlane(picture.pixels, b.data(), 999, 40, 77, 1234);
+    EXPECT_NE(a, b);
+}
+
+TEST_F(PerspectivePlane, SilentPhasesEndOnTheirOwnClocks) {
+    const gfx::Picture picture = loadPlanePicture();
+    const uint32_t before = tick();
+    scenes2::planeScene();
+    // Phase 1 ends at its tick 279; phases 2 to 4 run to tick 1201 of the phase-2 clock.
+    const uint32_t elapsed = tick() - before;
+    EXPECT_GE(elapsed, 1480u);
+    EXPECT_LE(elapsed, 1482u);
+    // The approach leaves the palette at e / 300 while it runs (at most one frame behind).
+    const auto& seen = display().coloursAt;
+    const platform::ColourTable& at100 = seen.at(before + 100);
+    EXPECT_TRUE(at100 == scenes2_test::levelColours(picture.palette, 100, 300) ||
+                at100 == scenes2_test::levelColours(picture.palette, 99, 300));
+    // Phase 4's last frame is drawn at e = 1200 with the fade at 801 + 450 - 1200 = 51 of 350.
+    EXPECT_EQ(colours(), scenes2_test::levelColours(picture.palette, 51, 350));
+    // The phases 2 and 3 hold the approach's last level, 278 of 300.
+    EXPECT_EQ(seen.at(before + 279 + 600), scenes2_test::levelColours(picture.palette, 278, 300));
+}
+
+TEST_F(PerspectivePlane, MusicAtOrderFourSkipsEveryPhase) {
+    musicOrders([](uint32_t) { return uint8_t(4); });
+    show::ProgramVars& p = show::program();
+    std::fill(p.FrameBuffer.pixels, p.FrameBuffer.pixels + 64000, uint8_t(7));
+    const uint32_t before = tick();
+    scenes2::planeScene();
+    EXPECT_LE(tick() - before, 1u);
+    EXPECT_TRUE(std::all_of(p.FrameBuffer.pixels, p.FrameBuffer.pixels + 64000, [](uint8_t v) { return v == 7; }));
+    EXPECT_EQ(colours(), platform::ColourTable{});
+}
+
+TEST_F(PerspectivePlane, MusicEndsEachPhase) {
+    // Orders 1, 2, 3, 4 arrive at ticks 100, 200, 300, 500: each phase ends on its order.
+    const uint32_t base = tick();
+    musicOrders([base](uint32_t t) {
+        const uint32_t e = t - base;
+        return uint8_t(e >= 500 ? 4 : e >= 300 ? 3 : e / 100);
+    });
+    const gfx::Picture picture = loadPlanePicture();
+    scenes2::planeScene();
+    EXPECT_GE(tick() - base, 500u);
+    EXPECT_LE(tick() - base, 501u);
+    // The fade-out ends 450 ticks after phase 3's last clock reading (e = 199 of the phase-2
+    // clock); the last frame, at e = 399, is at level 649 - 399 = 250 of 350.
+    EXPECT_EQ(colours(), scenes2_test::levelColours(picture.palette, 250, 350));
+    // The approach stopped at order 1, at e = 99: that level held until the fade-out.
+    EXPECT_EQ(display().coloursAt.at(base + 250), scenes2_test::levelColours(picture.palette, 99, 300));
+}
+
+TEST_F(PerspectivePlane, EnteringAtOrderThreeFadesFromTheSceneStartClock) {
+    // Phases 1 to 3 are skipped; the phase clock is still 0, so the fade ends 450 ticks after the
+    // phase-2 start. Order 4 arrives at tick 300: the last frame is drawn at e = 299.
+    const uint32_t base = tick();
+    musicOrders([base](uint32_t t) { return uint8_t(t - base >= 300 ? 4 : 3); });
+    const gfx::Picture picture = loadPlanePicture();
+    scenes2::planeScene();
+    EXPECT_EQ(colours(), scenes2_test::levelColours(picture.palette, 450 - 299, 350));
+}
+
+TEST_F(PerspectivePlane, FramesOfTheSceneRunAlone) {
+    // Approach, slide, turn, pulse with the fade-out.
+    const uint32_t ticks[] = {150, 500, 900, 1300};
+    for (uint32_t t : ticks) snapshotAt(t);
+    scenes2::planeScene();
+    const uint64_t expected[] = {18094634563809358768ull, 5807255175021310917ull, 13216988601386333748ull,
+                                 9749494687793872217ull};
+    for (size_t i = 0; i < std::size(ticks); ++i) {
+        EXPECT_EQ(snapshot(ticks[i]), expected[i]) << "tick " << ticks[i];
+    }
+}
+
+}  // namespace
