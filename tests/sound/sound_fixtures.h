@@ -108,6 +108,10 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
 // A song of four short orders (about a quarter second each).
 inline std::vector<TestOrder> shortSong() { return {{3, 125, 4}, {3, 150, 4}, {2, 125, 6}, {3, 125, 4}}; }
 
+// A song with as many orders as the show's longest tune (42), 0.12 s each: a whole show played to it
+// ends soon, since every order a scene waits for comes round within about 5 s (the music repeats).
+inline std::vector<TestOrder> showLengthSong() { return std::vector<TestOrder>(42, TestOrder{3, 125, 2}); }
+
 // A program file as the packs lay it out. Regions can be replaced and the file cut short.
 struct PackLayout {
     resources::ProgramId program = resources::ProgramId::PartOne;

@@ -131,9 +131,19 @@ std::vector<std::string> showArgs(const TempFolder& data) {
 
 const std::map<std::string, std::string> DummyAudio = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
 
-Outcome typeIntoSetup(std::string_view keys, const PackLayout& layout = {}) {
+// Both packs with music that reaches every order the scenes wait for, so the show goes on to its end.
+void writeWholeShowPacks(const std::filesystem::path& folder) {
+    for (resources::ProgramId id : {resources::ProgramId::PartOne, resources::ProgramId::PartTwo}) {
+        PackLayout layout;
+        layout.program = id;
+        layout.module = makeGdm(showLengthSong());
+        writeFile(folder / std::string(resources::programFileName(id)), buildProgramFile(layout));
+    }
+}
+
+Outcome typeIntoSetup(std::string_view keys) {
     TempFolder data;
-    writePacks(data.path, layout);
+    writeWholeShowPacks(data.path);
     TerminalSession session(showArgs(data), DummyAudio);
     EXPECT_TRUE(session.started());
     session.type(keys);
@@ -246,7 +256,7 @@ TEST(SetupPipedInput, EndOfInputGivesTheDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         TempFolder data;
-        writePacks(data.path, {});
+        writeWholeShowPacks(data.path);
         const std::filesystem::path in = data.path / "keys.txt";
         writeFile(in, Bytes(c.input, c.input + std::strlen(c.input)));
         const std::string command = "SDL_AUDIODRIVER=dummy timeout 60 '" + Binary + "' --headless --virtual-time --data '" +
