@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/png_writer.h"
+#include "tests/support/test_program.h"
 #include "platform/video.h"
 
 namespace {
@@ -58,6 +62,46 @@ TEST(Video, MaxScanLineThreeShowsOnlyTheFirstHundredRowsTwiceAsTall) {
     EXPECT_EQ(pixel(low, 5, 199), "0,255");
     video.setMaxScanLine(1);
     EXPECT_EQ(pixel(platform::displayImage(video), 0, 150), "0,0");
+}
+
+TEST(Video, PngFramesShowTheHundredRowModeTwiceAsTall) {
+    // Rows 0..99 alternate red and blue; rows 100..199 are green and must not be seen.
+    platform::MachineOptions o = platform::headlessVirtualOptions();
+    o.framesDirectory = testing_support::makeTempDirectory();
+    o.captureTimesMs = {100, 200};
+    platform::Machine machine(o, std::make_unique<platform::ScriptedConsole>());
+    platform::Video& video = machine.video();
+    machine.setVideoMode(platform::VideoMode::Graphics13h);
+    platform::ColourTable t{};
+    t[1] = {63, 0, 0};
+    t[2] = {0, 0, 63};
+    t[3] = {0, 63, 0};
+    video.writeColours(t);
+    for (int y = 0; y < 200; ++y) {
+        std::fill_n(video.memory() + y * 320, 320, uint8_t(y < 100 ? 1 + (y & 1) : 3));
+    }
+    video.setMaxScanLine(3);
+    while (machine.showTimeMs() < 150) machine.idle();
+    video.setMaxScanLine(1);
+    while (!machine.capturesDone()) machine.idle();
+
+    auto lineColours = [](const std::vector<uint8_t>& rgb, int line) {
+        const uint8_t* p = rgb.data() + size_t(line) * 320 * 3;
+        return std::string(p[0] ? "r" : "") + (p[1] ? "g" : "") + (p[2] ? "b" : "");
+    };
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(platform::readPngRgb(o.framesDirectory + "/" + platform::frameFileName(100), w, h, rgb));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 200);
+    for (int line = 0; line < 200; ++line) {
+        // Display line 2r and 2r + 1 both show row r.
+        EXPECT_EQ(lineColours(rgb, line), (line / 2) % 2 ? "b" : "r") << line;
+    }
+    ASSERT_TRUE(platform::readPngRgb(o.framesDirectory + "/" + platform::frameFileName(200), w, h, rgb));
+    EXPECT_EQ(lineColours(rgb, 1), "b");
+    EXPECT_EQ(lineColours(rgb, 150), "g");
+    std::filesystem::remove_all(o.framesDirectory);
 }
 
 TEST(Video, ModeSetClearsMemoryAndLoadsDefaultColours) {

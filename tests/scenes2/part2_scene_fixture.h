@@ -40,7 +40,7 @@ struct ScriptedOrderCard : platform::SoundCard {
 };
 
 // Video memory (the 64000 shown bytes) and colour table, FNV-1a.
-inline uint64_t displayHash(const platform::Video& video) {
+inline uint64_t screenHash(const platform::Video& video) {
     uint64_t h = 1469598103934665603ull;
     auto add = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
     for (int i = 0; i < 64000; ++i) add(video.memory()[i]);
@@ -59,7 +59,7 @@ struct SnapshotDisplay : platform::Display {
         coloursAt[tick] = video.colours();
         for (auto& [at, hash] : hashes) {
             if (hash != 0 || tick < at) continue;
-            hash = displayHash(video);
+            hash = screenHash(video);
             screens[at].assign(video.memory(), video.memory() + 64000);
         }
     }

@@ -107,9 +107,6 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
 
 // A song of four short orders (about a quarter second each).
 inline std::vector<TestOrder> shortSong() { return {{3, 125, 4}, {3, 150, 4}, {2, 125, 6}, {3, 125, 4}}; }
-// A song with every order a scene of either part waits for (0..41), each a quarter of a second, so
-// a whole show run with sound moves on from scene to scene instead of waiting for an order the
-// music never plays.
 
 // A program file as the packs lay it out. Regions can be replaced and the file cut short.
 struct PackLayout {

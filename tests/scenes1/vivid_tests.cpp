@@ -1,0 +1,194 @@
+// Vivid: the view records of a frame (sizes, mirror, turn), the fade-in from black, the end on its
+// own limit or on music order 8 (with the fade after a late order shortened), the 100-row mode
+// while it runs, what it leaves behind, and frames of the shipped picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "platform/scene_log.h"
+#include "scenes1/vivid.h"
+#include "show/fatal.h"
+#include "tests/support/scene_harness.h"
+
+namespace {
+
+using scenes1::ViewRecord;
+using testing_support::SceneHarness;
+
+struct RenderedFrame {
+    std::unique_ptr<scenes1::DistanceTable> table = std::make_unique<scenes1::DistanceTable>();
+    ViewRecord records[200];
+    std::vector<uint8_t> texels = std::vector<uint8_t>(65536, 7);
+    std::vector<uint8_t> frame = std::vector<uint8_t>(64000, 0);
+
+    explicit RenderedFrame(int16_t t) {
+        scenes1::buildDistanceTable(*table, 80, 50);
+        gfx::Picture texture;
+        texture.pixels = texels.data();
+        texture.width = texture.height = 256;
+        scenes1::renderVividFrame(records, *table, texture, frame.data(), -2 * t, t, 127, 127);
+    }
+    // The length of the rectangle's top edge (corner 1 to corner 2) in texture units.
+    double side(int i) const { return std::hypot(records[i].x2 - records[i].x1, records[i].y2 - records[i].y1) / 128; }
+    // The direction of that edge in degrees.
+    double direction(int i) const {
+        return std::atan2(records[i].y2 - records[i].y1, records[i].x2 - records[i].x1) * 180 / std::numbers::pi;
+    }
+};
+
+TEST(VividFrame, RecordSizesBreatheAndShrinkTowardsTheRim) {
+    struct Case {
+        int16_t t;
+        int record;
+        double side;  // z truncated: (i - 100)^2 / (5 (sin((-2t - 90) / 90) + 4))
+    };
+    const Case cases[] = {
+        {0, 8, 535},   // sin(-1) = -0.841: 8464 / 15.79
+        {0, 94, 2},    // 36 / 15.79
+        {90, 8, 438},  // sin(-3) = -0.141: 8464 / 19.29
+        {26, 8, 564},  // close to the sine's low point: 8464 / 15.0
+        {167, 8, 338}, // its high point, half a period (141 half ticks) later: 8464 / 25.0
+        {167, 94, 1},
+    };
+    for (const Case& c : cases) {
+        RenderedFrame f(c.t);
+        EXPECT_NEAR(f.side(c.record), c.side, 0.02) << "t " << c.t << " record " << c.record;
+    }
+    // The innermost records shrink to nothing: every corner on the texture centre.
+    RenderedFrame f(0);
+    EXPECT_EQ(f.records[99].x1, 127 * 128);
+    EXPECT_EQ(f.records[99].y3, 127 * 128);
+    EXPECT_EQ(f.records[99].svy, 0);
+}
+
+TEST(VividFrame, RecordsAreMirroredAndTurnByTheirTwist) {
+    // At t = 0 nothing is turned; the height -z mirrors the rectangle, so its rows run upward.
+    RenderedFrame still(0);
+    EXPECT_NEAR(still.direction(8), 0, 0.01);
+    EXPECT_LT(still.records[8].svy, 0);
+    EXPECT_NEAR(still.records[8].svy, -535 * 128 * 2 / 200, 1);
+    // Record i is turned by c + d i / 100 = -2t + t i / 100 degrees (truncated); the rectangle turns
+    // the other way on the texture.
+    struct Case {
+        int16_t t;
+        int record;
+        double angle;
+    };
+    const Case cases[] = {{90, 8, -180 + 7}, {90, 94, -180 + 84}, {100, 50, -150}, {33, 8, -66 + 2}};
+    for (const Case& c : cases) {
+        RenderedFrame f(c.t);
+        double turned = f.direction(c.record) + c.angle;
+        turned = std::remainder(turned, 360.0);
+        EXPECT_NEAR(turned, 0, 0.5) << "t " << c.t << " record " << c.record;
+    }
+}
+
+// Runs the scene between scene marks; returns its record.
+platform::SceneRecord runVivid(SceneHarness& h) {
+    h.machine().beginScene(1, 3, "vivid");
+    scenes1::vividScene();
+    h.machine().endScene();
+    return h.machine().sceneLog().scenes().back();
+}
+
+// Watches the display: the 100-row mode, the first colour-table write, and whether the picture
+// shown is ever lit outside rows 0..99.
+struct VividWatch {
+    bool lowResSeen = false;
+    bool firstWriteBlack = false;
+    uint64_t writesAtStart = 0;
+    bool sawFirstWrite = false;
+
+    void attach(SceneHarness& h) {
+        writesAtStart = h.machine().video().colourWrites();
+        h.machine().addDisplay(std::make_unique<testing_support::ScreenProbe>(
+            h.machine().clock(), [this](const platform::Video& v, uint64_t) {
+                if (v.maxScanLine() == 3) lowResSeen = true;
+                if (!sawFirstWrite && v.colourWrites() != writesAtStart) {
+                    sawFirstWrite = true;
+                    firstWriteBlack = true;
+                    for (const platform::Rgb666& c : v.colours()) firstWriteBlack &= c == platform::Rgb666{};
+                }
+            }));
+    }
+};
+
+void expectLeftBlackAt200Rows(SceneHarness& h) {
+    const platform::Video& v = h.machine().video();
+    EXPECT_EQ(v.maxScanLine(), 1);
+    for (const platform::Rgb666& c : v.colours()) ASSERT_EQ(c, platform::Rgb666{});
+    EXPECT_TRUE(std::all_of(v.memory(), v.memory() + 64000, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(h.machine().memory().liveBlocks(), 1u);  // only the frame buffer is left
+}
+
+TEST(VividScene, WithoutSoundItEndsAfterHalfTick540AndFadesAtOnce) {
+    SceneHarness h;
+    VividWatch watch;
+    watch.attach(h);
+    const platform::SceneRecord r = runVivid(h);
+    // Frames for half ticks 0..540, the fade's 542..560 (541 ended the loop) and the final clear.
+    EXPECT_EQ(r.frames, 541u + 19u + 1u);
+    // 561 half ticks, then the black write and the 30-step screen fade (about 31 refreshes).
+    EXPECT_NEAR(double(r.endMs - r.startMs), 561 * 1000.0 / 30 + 31 * 1000.0 / 70.086, 40);
+    EXPECT_TRUE(watch.lowResSeen);
+    EXPECT_TRUE(watch.firstWriteBlack);
+    expectLeftBlackAt200Rows(h);
+}
+
+TEST(VividScene, MusicOrderEightEndsTheTwirl) {
+    SceneHarness h;
+    testing_support::ScriptedMusicCard& card = h.soundOn();
+    show::ProgramVars& p = h.vars();
+    card.order = [&p] { return uint8_t((p.TickCounter.load() - p.sceneStartTick) / 2 >= 300 ? 8 : 7); };
+    const platform::SceneRecord r = runVivid(h);
+    // Half ticks 0..299 or 300 before the order is seen, then the 20-half-tick fade goes on twirling.
+    EXPECT_GE(r.frames, 300u + 19u + 1u);
+    EXPECT_LE(r.frames, 301u + 20u + 1u);
+    expectLeftBlackAt200Rows(h);
+}
+
+TEST(VividScene, ALateOrderWaitsAndShortensTheFade) {
+    SceneHarness h;
+    testing_support::ScriptedMusicCard& card = h.soundOn();
+    show::ProgramVars& p = h.vars();
+    card.order = [&p] { return uint8_t((p.TickCounter.load() - p.sceneStartTick) / 2 >= 700 ? 8 : 7); };
+    const platform::SceneRecord r = runVivid(h);
+    // The twirl stops after half tick 540 and the scene waits for the order; the fade counted from
+    // half tick 541 is over by then, so no frame follows but the final clear.
+    EXPECT_EQ(r.frames, 541u + 1u);
+    EXPECT_NEAR(double(r.endMs - r.startMs), 700 * 1000.0 / 30 + 33 * 1000.0 / 70.086, 40);
+    expectLeftBlackAt200Rows(h);
+}
+
+TEST(VividScene, ADamagedPictureEndsTheShowInTextMode) {
+    const std::string dir = testing_support::makeTempDirectory();
+    testing_support::writeTestPack(dir, resources::ProgramId::PartOne,
+                                   {{2, testing_support::sineTableBytes()},
+                                    {7, testing_support::fgdBytes({}, 512, 256, {0xC0 | 63, 1})}});
+    SceneHarness h(resources::ProgramId::PartOne, dir);
+    try {
+        scenes1::vividScene();
+        ADD_FAILURE() << "the scene ran without its picture";
+    } catch (const show::ProgramExit& e) {
+        EXPECT_EQ(e.printed, show::MsgFilesCorrupted);
+    }
+    EXPECT_EQ(h.machine().video().mode(), platform::VideoMode::Text);
+    EXPECT_EQ(h.machine().video().maxScanLine(), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(VividScene, FramesOfTheShippedPicture) {
+    SceneHarness h;
+    const uint32_t t0 = h.showTimeMs();
+    // The fade-in, the twirl at three moments, the fade-out.
+    h.hashAt({t0 + 250, t0 + 4000, t0 + 9000, t0 + 14000, t0 + 18500});
+    scenes1::vividScene();
+    const std::vector<uint64_t> golden = {17050937389635979151ull, 11569056205842301985ull, 15654630339908151079ull,
+                                          16704817707973120731ull, 8850218435363823707ull};
+    EXPECT_EQ(h.hashes, golden);
+}
+
+}  // namespace
