@@ -180,6 +180,13 @@ int main(int argc, char** argv) {
         }
         if (options->stats) {
             std::fputs(machine.sceneLog().table().c_str(), stderr);
+            // When each music order was last asked for: in a silent run, when the scenes want it.
+            std::string queries = machine.sceneLog().orderQueries();
+            for (size_t at = 0; at < queries.size();) {
+                const size_t end = queries.find('\n', at);
+                std::fprintf(stderr, "# order %s\n", queries.substr(at, end - at).c_str());
+                at = end + 1;
+            }
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
             const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +

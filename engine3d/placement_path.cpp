@@ -46,6 +46,7 @@ void placeAt(Mesh& mesh, const Placement& p) {
 }
 
 bool musicGoesOn(int16_t musicOrderLimit) {
+    show::machine().sceneLog().noteOrderQuery(musicOrderLimit, show::machine().showTimeMs());
     return show::program().soundActive == 0 || int32_t(sound::currentMusicOrder()) < musicOrderLimit;
 }
 

@@ -49,6 +49,20 @@ void SceneLog::notePresent() {
     waitingWorkNs_ = 0;
 }
 
+std::string SceneLog::orderQueries() const {
+    std::string out;
+    char line[64];
+    for (int part = 1; part <= 2; ++part) {
+        for (int order = 0; order < 256; ++order) {
+            const uint32_t t = lastOrderQueryMs_[part & 1][order];
+            if (t == 0) continue;
+            std::snprintf(line, sizeof line, "%d %d %.3f\n", part, order, (t - 1) / 1000.0);
+            out += line;
+        }
+    }
+    return out;
+}
+
 std::string SceneLog::table() const {
     std::string out = "part scene name start_s end_s frames ticks slowest_ms\n";
     char line[160];

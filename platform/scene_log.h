@@ -34,6 +34,14 @@ public:
     // Called by the tick handler, on the timer thread in real time.
     void noteTick() { ticks_.fetch_add(1, std::memory_order_relaxed); }
 
+    // A scene asked whether the music has reached `order` (or waits for it): the last such moment
+    // of each order per part is when a silent run wants that order to begin.
+    void noteOrderQuery(int order, uint32_t nowMs) {
+        if (order >= 0 && order < 256 && running_) lastOrderQueryMs_[size_t(scenes_.back().part & 1)][size_t(order)] = nowMs + 1;
+    }
+    // "part order show_s" lines for every order queried, in order.
+    std::string orderQueries() const;
+
     const std::vector<SceneRecord>& scenes() const { return scenes_; }
     // The scene running now, or nullptr between scenes.
     const SceneRecord* current() const { return running_ ? &scenes_.back() : nullptr; }
@@ -50,6 +58,7 @@ private:
     uint64_t waitingWorkNs_ = 0;  // since the last present
     bool running_ = false;
     uint64_t presentsTotal_ = 0;
+    uint32_t lastOrderQueryMs_[2][256] = {};  // [part 2, part 1][order]: show time + 1, 0 = never
 };
 
 // CPU time used by the calling thread, in nanoseconds.

@@ -13,9 +13,13 @@ uint16_t waitForTickChange(uint16_t last) {
     }
 }
 
-bool musicReached(uint8_t order) { return program().soundActive && sound::currentMusicOrder() >= order; }
+bool musicReached(uint8_t order) {
+    machine().sceneLog().noteOrderQuery(order, machine().showTimeMs());
+    return program().soundActive && sound::currentMusicOrder() >= order;
+}
 
 void waitForMusicOrder(uint8_t order) {
+    machine().sceneLog().noteOrderQuery(order, machine().showTimeMs());
     while (program().soundActive && sound::currentMusicOrder() < order) machine().idle();
 }
 

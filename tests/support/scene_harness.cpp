@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-uint64_t displayHash(const platform::Video& video) {
+uint64_t screenHash(const platform::Video& video) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint8_t b) {
         h ^= b;
@@ -39,7 +39,7 @@ SceneHarness::SceneHarness(resources::ProgramId id, std::string dataDirectory)
     machine().addDisplay(std::make_unique<ScreenProbe>(clock, [this, &clock](const platform::Video& video, uint64_t) {
         const uint32_t nowMs = uint32_t(clock.now() * 1000 / platform::TimerInputHz);
         while (hashes.size() < hashTimesMs_.size() && hashTimesMs_[hashes.size()] <= nowMs) {
-            hashes.push_back(displayHash(video));
+            hashes.push_back(screenHash(video));
         }
     }));
 }

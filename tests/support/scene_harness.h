@@ -16,7 +16,7 @@
 namespace testing_support {
 
 // FNV-1a over the 64000 bytes of mode 13h and the 256 colour-table entries.
-uint64_t displayHash(const platform::Video& video);
+uint64_t screenHash(const platform::Video& video);
 
 // Calls `onRefresh` at every display refresh with the video state and the refresh number.
 class ScreenProbe final : public platform::Display {
