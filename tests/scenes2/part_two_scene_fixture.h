@@ -25,9 +25,9 @@
 namespace scenes2_test {
 
 // A sound card whose music order is whatever `order(showTimeMs)` says.
-class ScriptedOrderCard final : public platform::SoundCard {
+class SetOrderCard final : public platform::SoundCard {
 public:
-    explicit ScriptedOrderCard(std::function<uint8_t()> order) : order_(std::move(order)) {}
+    explicit SetOrderCard(std::function<uint8_t()> order) : order_(std::move(order)) {}
     int openDevice() override { return 0; }
     void closeDevice() override {}
     int loadModule(std::span<const uint8_t>) override { return 0; }
@@ -60,7 +60,7 @@ public:
 
     // Sound on, with the music order given by `order` (read at every query).
     void playMusic(std::function<uint8_t()> order) {
-        machine().setSoundCard(std::make_unique<ScriptedOrderCard>(std::move(order)));
+        machine().setSoundCard(std::make_unique<SetOrderCard>(std::move(order)));
         show::program().soundKit.driverLoaded = true;
         show::program().soundActive = 1;
     }

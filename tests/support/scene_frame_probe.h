@@ -73,9 +73,9 @@ inline FrameProbe& addFrameProbe(platform::Machine& machine, std::vector<uint32_
 
 // A sound card whose music reaches each order at a given show time: {timeMs, order} pairs in
 // ascending time (order 0 before the first). Installed with the sound on, as after a start-up.
-class ScriptedMusicCard final : public platform::SoundCard {
+class TimedOrderCard final : public platform::SoundCard {
 public:
-    explicit ScriptedMusicCard(std::vector<std::pair<uint32_t, uint8_t>> orders) : orders_(std::move(orders)) {}
+    explicit TimedOrderCard(std::vector<std::pair<uint32_t, uint8_t>> orders) : orders_(std::move(orders)) {}
     int openDevice() override { return 0; }
     void closeDevice() override {}
     int loadModule(std::span<const uint8_t>) override { return 0; }
@@ -99,7 +99,7 @@ private:
 };
 
 inline void useScriptedMusic(platform::Machine& machine, std::vector<std::pair<uint32_t, uint8_t>> orders) {
-    machine.setSoundCard(std::make_unique<ScriptedMusicCard>(std::move(orders)));
+    machine.setSoundCard(std::make_unique<TimedOrderCard>(std::move(orders)));
     show::ProgramVars& p = show::program();
     p.soundKit.driverLoaded = true;
     p.soundActive = 1;
