@@ -191,8 +191,9 @@ int main(int argc, char** argv) {
             ::getrusage(RUSAGE_SELF, &usage);
             const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-            std::fprintf(stderr, "# cpu_s %.3f show_s %.3f peak_rss_mb %.1f\n", cpu, machine.showTimeMs() / 1000.0,
-                         double(usage.ru_maxrss) / 1024.0);
+            std::fprintf(stderr, "# cpu_s %.3f show_s %.3f peak_rss_mb %.1f part1_scenes_cpu_s %.3f part2_scenes_cpu_s %.3f\n",
+                         cpu, machine.showTimeMs() / 1000.0, double(usage.ru_maxrss) / 1024.0,
+                         machine.sceneLog().partCpuMs(1) / 1000.0, machine.sceneLog().partCpuMs(2) / 1000.0);
         }
         const std::string recordError = machine.finishRecording();
         if (!recordError.empty()) {

@@ -22,7 +22,7 @@ void SceneLog::begin(int part, int number, std::string name, uint32_t nowMs) {
     r.startMs = nowMs;
     scenes_.push_back(std::move(r));
     ticksAtStart_ = ticks_.load(std::memory_order_relaxed);
-    lastPresentCpuNs_ = threadCpuNanoseconds();
+    lastPresentCpuNs_ = startCpuNs_ = threadCpuNanoseconds();
     waitingWorkNs_ = 0;
     running_ = true;
 }
@@ -32,6 +32,7 @@ void SceneLog::end(uint32_t nowMs) {
     SceneRecord& r = scenes_.back();
     r.endMs = nowMs;
     r.ticks = ticks_.load(std::memory_order_relaxed) - ticksAtStart_;
+    r.cpuMs = double(threadCpuNanoseconds() - startCpuNs_) / 1e6;
     r.ended = true;
     running_ = false;
 }
@@ -47,6 +48,14 @@ void SceneLog::notePresent() {
     r.slowestFrameMs = std::max(r.slowestFrameMs, double(drawing) / 1e6);
     lastPresentCpuNs_ = cpu;
     waitingWorkNs_ = 0;
+}
+
+double SceneLog::partCpuMs(int part) const {
+    double sum = 0;
+    for (const SceneRecord& r : scenes_) {
+        if (r.part == part) sum += r.cpuMs;
+    }
+    return sum;
 }
 
 std::string SceneLog::orderQueries() const {

@@ -20,6 +20,7 @@ struct SceneRecord {
     uint64_t ticks = 0;          // timer interrupts delivered while it ran, at whatever rate
     double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames, not
                                  // counting the offline music mixing done while waiting
+    double cpuMs = 0;            // CPU time of the program's thread while it ran
     bool ended = false;
 };
 
@@ -39,6 +40,8 @@ public:
     void noteOrderQuery(int order, uint32_t nowMs) {
         if (order >= 0 && order < 256 && running_) lastOrderQueryMs_[size_t(scenes_.back().part & 1)][size_t(order)] = nowMs + 1;
     }
+    // CPU milliseconds of the scenes of `part`.
+    double partCpuMs(int part) const;
     // "part order show_s" lines for every order queried, in order.
     std::string orderQueries() const;
 
@@ -55,6 +58,7 @@ private:
     std::atomic<uint64_t> ticks_{0};
     uint64_t ticksAtStart_ = 0;
     uint64_t lastPresentCpuNs_ = 0;
+    uint64_t startCpuNs_ = 0;
     uint64_t waitingWorkNs_ = 0;  // since the last present
     bool running_ = false;
     uint64_t presentsTotal_ = 0;
