@@ -65,6 +65,19 @@ TEST(LoadPicture, ATruncatedResourceStaysInsideItsBlock) {
     EXPECT_EQ(pixels.back(), 0xFF);
 }
 
+// A pack that ends inside a picture's header: the missing bytes of width and height read as FFh,
+// which makes more pixels than a picture can hold, so the pack is reported as damaged.
+TEST(LoadPicture, AHeaderCutShortIsACorruptedFile) {
+    const long pictureAt = resources::sizeTable(ProgramId::PartOne)[0].size;
+    for (const long kept : {0L, 500L, 768L, 769L, 770L, 771L}) {
+        SCOPED_TRACE(kept);
+        Loaded l(320, 200, {}, pictureAt + kept);
+        EXPECT_THROW(l.load(), show::ProgramExit);
+        EXPECT_EQ(l.t->console().output(), "The files are corrupted\n");
+        EXPECT_EQ(l.picture.pixels, nullptr);
+    }
+}
+
 TEST(LoadPicture, RefusesWhatCannotBeLoaded) {
     {
         SCOPED_TRACE("more than 65536 pixels");
