@@ -20,6 +20,14 @@ void fatalError(std::string_view message) {
     throw ProgramExit(ExitCode, std::string(message));
 }
 
+int endAfterAllocationFailure() {
+    try {
+        fatalError(MsgCantAllocMemory);
+    } catch (const ProgramExit& exit) {
+        return exit.exitCode;
+    }
+}
+
 uint16_t paragraphsFor(int32_t bytes) { return uint16_t((int64_t(bytes) + 15) >> 4); }
 
 uint8_t* allocBlock(int32_t bytes) { return machine().memory().allocParagraphs(paragraphsFor(bytes)); }

@@ -29,6 +29,11 @@ struct ProgramExit : std::runtime_error {
 
 [[noreturn]] void fatalError(std::string_view message);
 
+// The end of a program when an allocation of the port's own (a container, a string) failed: the
+// fatal exit with "Can´t alloc memory", as for a block that cannot be had. Returns the exit code
+// (255) for the handler that caught the failure, instead of raising ProgramExit.
+int endAfterAllocationFailure();
+
 // Sound off, timer stopped, text mode: the first three steps of the fatal exit, also used when the
 // viewer ends the run (Escape, closing the window) and no message is printed.
 void shutDownForExit();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "show/fatal.h"
 #include "show/program.h"
 #include "show/timer.h"
@@ -68,6 +70,23 @@ TEST(FatalError, EndsWithTheMessageANewlineAndCode255) {
         EXPECT_EQ(t.machine().video().mode(), platform::VideoMode::Text);
         EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);  // standard rate again
     }
+}
+
+// A failed allocation of the port's own (std::bad_alloc) ends the program as a missing block does.
+TEST(FatalError, AnAllocationFailureEndsWithTheMemoryMessage) {
+    TestProgram t;
+    t.machine().setVideoMode(platform::VideoMode::Graphics13h);
+    show::startTimer(60);
+    int code = 0;
+    try {
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        code = show::endAfterAllocationFailure();
+    }
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(t.console().output(), "Can\xEFt alloc memory\n");
+    EXPECT_EQ(t.machine().video().mode(), platform::VideoMode::Text);
+    EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);
 }
 
 TEST(Timer, DivisorsOfTheRates) {

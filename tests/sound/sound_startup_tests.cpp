@@ -81,6 +81,27 @@ TEST(SoundStartup, DriverFailuresGiveTheirMessages) {
     }
 }
 
+// The length of a driver's region is read from the pack: a region that ends exactly at the end of
+// the file loads, one that runs a byte further cannot be read.
+TEST(SoundStartup, ADriverRegionMustEndInsideTheFile) {
+    // Device 6's region is the last one: the module and the trailer follow it to the end.
+    const size_t regionToEnd = buildProgramFile({}).size() - size_t(PartOneTotal + resources::DriverOffsets[5]);
+    for (const size_t length : {regionToEnd, regionToEnd + 1}) {
+        SCOPED_TRACE(length);
+        PackLayout layout;
+        Bytes region = platform::serialize(*platform::builtInDescriptor(6));
+        put32(region, 46, uint32_t(length));
+        layout.driverRegions[6] = region;
+        Harness h(layout);
+        const auto message = h.startup(Given, device(6));
+        if (length == regionToEnd) {
+            EXPECT_FALSE(message.has_value()) << *message;
+        } else {
+            EXPECT_EQ(message, "MSE disk read failure\n");
+        }
+    }
+}
+
 TEST(SoundStartup, MissingProgramFileIsADiskReadFailure) {
     Harness h;
     std::filesystem::remove(h.folder.path / "kalmora.exe");
