@@ -54,6 +54,29 @@ TEST(DrawPicture, ClipsToTheScreen) {
     }
 }
 
+// Pictures wider than the screen (damaged ones) still stop at its right edge, wherever they start:
+// each row covers at most columns 0 .. 319 of its own row.
+TEST(DrawPicture, RowsOfAWidePictureStopAtTheRightEdge) {
+    struct Case { const char* what; uint16_t w, h; int16_t x, y; int columns; int firstSourceColumn; };
+    const Case cases[] = {
+        {"2000 x 1 at (-1, 199)", 2000, 1, -1, 199, 320, 1},
+        {"400 x 3 at (-50, 10)", 400, 3, -50, 10, 320, 50},
+        {"400 x 3 at (10, 10)", 400, 3, 10, 10, 310, 0},
+        {"330 x 2 at (-5, 0)", 330, 2, -5, 0, 320, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas k(c.w, c.h);
+        gfx::drawPicture(0, c.x, c.y, k.sprite, 0);
+        EXPECT_EQ(k.painted(), c.columns * c.h);
+        const int firstColumn = std::max<int>(c.x, 0);
+        for (int row = 0; row < c.h; ++row) {
+            EXPECT_EQ(k.at(firstColumn, c.y + row), Canvas::spriteAt(c.firstSourceColumn, row));
+            EXPECT_EQ(k.at(319, c.y + row), Canvas::spriteAt(c.firstSourceColumn + c.columns - 1, row));
+        }
+    }
+}
+
 TEST(DrawPicture, TheColumnsOfAClippedSpriteLineUp) {
     Canvas k;
     gfx::drawPicture(0, -10, 3, k.sprite, 0);
