@@ -258,6 +258,21 @@ TEST(SoundStartup, InteractiveModePrintsTheValuesInUseAndWaitsWithTheMusic) {
     }
 }
 
+// A device's name comes from the pack: its control bytes (escape, bell, delete) show as "?" and
+// never reach the terminal; code page 850 characters stay as they are.
+TEST(SoundStartup, TheDeviceNameIsShownAsText) {
+    PackLayout layout;
+    platform::DeviceDescriptor d = *platform::builtInDescriptor(4);
+    d.name = "\x1b[2J\aBlaster\x7f\x9b\x01";
+    layout.descriptors[4] = d;
+    Harness h(layout);
+    h.useRecordingCard();
+    h.console->addKeys("40\r\r\r");
+    EXPECT_FALSE(h.startup(Interactive).has_value());
+    EXPECT_NE(h.console->output().find("Sound Device: ?[2J?Blaster?\x9b?\nAddr: 220h"), std::string::npos)
+        << h.console->output();
+}
+
 TEST(SoundStartup, ChannelsAreTheUsedEntriesOfThePanTable) {
     for (int channels : {8, 5, 32}) {
         SCOPED_TRACE(channels);
