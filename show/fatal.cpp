@@ -10,6 +10,8 @@ void shutDownForExit() {
     if (program().soundActive) sound::soundShutdown();
     stopTimer();
     machine().setVideoMode(platform::VideoMode::Text);
+    // Setting text mode clears the screen: what follows starts at the top, not under the setup.
+    machine().console().clearScreen();
 }
 
 void fatalError(std::string_view message) {

@@ -1,9 +1,9 @@
 // show/fatal.h — the single way out of a program, and the large memory blocks.
 //
-// fatalError stops the sound (when active) and the tick timer, returns the display to text mode,
-// prints its message with one newline and ends the program with exit code 255. Here "ends the
-// program" raises ProgramExit, which the launcher turns into the exit code; nothing after the call
-// runs.
+// fatalError stops the sound (when active) and the tick timer, returns the display to text mode
+// (which clears the screen and puts the cursor at the top left), prints its message with one
+// newline and ends the program with exit code 255. Here "ends the program" raises ProgramExit,
+// which the launcher turns into the exit code; nothing after the call runs.
 #pragma once
 
 #include <cstdint>

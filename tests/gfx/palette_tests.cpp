@@ -121,13 +121,13 @@ TEST(ShadeTable, LoadsOnceAndFreesOnce) {
     gfx::loadShadeTable("textu2.pal", 23);
     EXPECT_EQ(t.vars().ShadeTable[5 * 256 + 9], uint8_t((5 * 256 + 9) * 7));
     EXPECT_THROW(gfx::loadShadeTable("textu2.pal", 23), show::ProgramExit);
-    EXPECT_EQ(t.console().output(), "Internal error\n");
+    EXPECT_EQ(t.console().output(), "<cls>Internal error\n");
 }
 
 TEST(ShadeTable, FreeWithoutATableIsAnInternalError) {
     TestProgram t;
     EXPECT_THROW(gfx::freeShadeTable(), show::ProgramExit);
-    EXPECT_EQ(t.console().output(), "Internal error\n");
+    EXPECT_EQ(t.console().output(), "<cls>Internal error\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "show/fatal.h"
 #include "show/program.h"
@@ -44,16 +46,23 @@ struct FatalCase {
 
 TEST(FatalError, EndsWithTheMessageANewlineAndCode255) {
     const FatalCase cases[] = {
-        {"free of none", [] { show::freeBlock(nullptr); }, "Internal error\n"},
+        {"free of none", [] { show::freeBlock(nullptr); }, "<cls>Internal error\n"},
         {"double free",
          [] {
              uint8_t* b = show::allocBlock(10);
              show::freeBlock(b);
              show::freeBlock(b);
          },
-         "Internal error\n"},
-        {"message", [] { show::fatalError(show::MsgCantAllocMemory); }, "Can\xEFt alloc memory\n"},
-        {"message with its own newline", [] { show::fatalError("text\n"); }, "text\n\n"},
+         "<cls>Internal error\n"},
+        {"message", [] { show::fatalError(show::MsgCantAllocMemory); }, "<cls>Can\xEFt alloc memory\n"},
+        {"message with its own newline", [] { show::fatalError("text\n"); }, "<cls>text\n\n"},
+        // Text mode clears the screen: the message starts at the top, not under the setup's lines.
+        {"after the setup screen",
+         [] {
+             show::machine().console().print("Kalmora Setup by Norva\n\nS O U N D C A R D\n");
+             show::fatalError("Sound device does not respond\n");
+         },
+         "Kalmora Setup by Norva\n\nS O U N D C A R D\n<cls>Sound device does not respond\n\n"},
     };
     for (const FatalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,6 +76,8 @@ TEST(FatalError, EndsWithTheMessageANewlineAndCode255) {
             EXPECT_EQ(e.exitCode, 255);
         }
         EXPECT_EQ(t.console().output(), c.printed);
+        const std::string_view message = std::string_view(c.printed).substr(std::string_view(c.printed).find("<cls>"));
+        EXPECT_EQ(t.console().cursorRow(), std::count(message.begin(), message.end(), '\n'));
         EXPECT_EQ(t.machine().video().mode(), platform::VideoMode::Text);
         EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);  // standard rate again
     }
@@ -84,7 +95,7 @@ TEST(FatalError, AnAllocationFailureEndsWithTheMemoryMessage) {
         code = show::endAfterAllocationFailure();
     }
     EXPECT_EQ(code, 255);
-    EXPECT_EQ(t.console().output(), "Can\xEFt alloc memory\n");
+    EXPECT_EQ(t.console().output(), "<cls>Can\xEFt alloc memory\n");
     EXPECT_EQ(t.machine().video().mode(), platform::VideoMode::Text);
     EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);
 }

@@ -76,8 +76,8 @@ TEST(SoundStartup, DriverFailuresGiveTheirMessages) {
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(*message, c.message);
         EXPECT_EQ(h.vars().soundActive, 0);
-        // fatalError adds its own newline to the message's.
-        EXPECT_EQ(h.console->output(), std::string(c.message) + "\n");
+        // The text mode of the fatal exit clears the screen; fatalError adds its own newline.
+        EXPECT_EQ(h.console->output(), "<cls>" + std::string(c.message) + "\n");
     }
 }
 
@@ -122,7 +122,7 @@ TEST(SoundStartup, DriverResultsFromTheCardGiveTheirMessages) {
         Harness h;
         h.useRecordingCard().openResult = code;
         EXPECT_EQ(h.startup(Given, device(6)), text);
-        EXPECT_EQ(h.console->output(), text + "\n");
+        EXPECT_EQ(h.console->output(), "<cls>" + text + "\n");
         EXPECT_EQ(h.vars().soundActive, 0);
     }
 }
@@ -145,7 +145,7 @@ TEST(SoundStartup, ExpandedMemoryIsNeededByEveryDeviceButTheUltraSound) {
             EXPECT_EQ(h.vars().soundActive, 1);
         } else {
             EXPECT_EQ(message, std::string(sound::MsgNeedExpandedMemory));
-            EXPECT_EQ(h.console->output(), std::string(sound::MsgNeedExpandedMemory) + "\n");
+            EXPECT_EQ(h.console->output(), "<cls>" + std::string(sound::MsgNeedExpandedMemory) + "\n");
             EXPECT_EQ(h.vars().soundActive, 0);
         }
     }
@@ -190,7 +190,7 @@ TEST(SoundStartup, ModuleFailuresGiveTheirMessages) {
         Harness h(layout);
         EXPECT_EQ(h.startup(Given, device(1)), c.message);
         EXPECT_EQ(h.vars().soundActive, 0);
-        EXPECT_EQ(h.console->output(), std::string(c.message) + "\n");
+        EXPECT_EQ(h.console->output(), "<cls>" + std::string(c.message) + "\n");
     }
 }
 

@@ -188,8 +188,8 @@ TEST(SetupTerminal, AnswersAsTheViewerSeesThem) {
     }
 }
 
-// The sound start-up's failures, each as the viewer sees it: the message, the terminal given back,
-// exit code 255.
+// The sound start-up's failures, each as the viewer sees it: the message on a cleared screen, the
+// terminal given back, exit code 255.
 TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
     PackLayout zeroRegion;
     zeroRegion.driverRegions[4] = Bytes(64, 0);
@@ -247,7 +247,8 @@ TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
         const Outcome o = session.finish();
         EXPECT_EQ(o.exitCode, 255);
         EXPECT_TRUE(o.terminalRestored);
-        EXPECT_TRUE(has(o.output, c.message)) << "in:\n" << o.output;
+        // Text mode clears the screen and homes the cursor: the message stands at the top.
+        EXPECT_TRUE(has(o.output, "\x1b[H\x1b[2J" + c.message)) << "in:\n" << o.output;
     }
 }
 
