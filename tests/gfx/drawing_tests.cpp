@@ -7,6 +7,7 @@
 #include "gfx/framebuffer.h"
 #include "gfx/picture.h"
 #include "gfx/polygon_fill.h"
+#include "platform/display.h"
 #include "show/program.h"
 #include "tests/support/test_program.h"
 
@@ -205,6 +206,31 @@ TEST(FrameBuffer, GraphicsModeTargetsTheScreen) {
     EXPECT_EQ(t.machine().video().memory()[5 * 320 + 5], 4);
     gfx::presentFrame(frame.data());
     EXPECT_EQ(t.machine().video().memory()[0], 6);
+}
+
+// A display that takes 2 ms to show every other refresh, as a busy host may: the waits that idle
+// through it see the clock only after the retrace bit (up for about 1 ms) has fallen again.
+struct SlowDisplay : platform::Display {
+    platform::Clock* clock = nullptr;
+    uint64_t shown = 0;
+    void refresh(const platform::Video&, uint64_t) override {
+        if (++shown % 2 == 0) return;
+        const uint64_t until = clock->now() + platform::TimerInputHz / 500;
+        while (clock->now() < until) clock->waitForNextEvent();
+    }
+};
+
+TEST(FrameBuffer, WaitRetraceReturnsOncePerRefreshEvenWhenWokenLate) {
+    TestProgram t;
+    auto display = std::make_unique<SlowDisplay>();
+    display->clock = &t.machine().clock();
+    t.machine().addDisplay(std::move(display));
+    gfx::waitRetrace();
+    const uint64_t first = t.machine().clock().refreshNumber();
+    for (int i = 1; i <= 70; ++i) {
+        gfx::waitRetrace();
+        ASSERT_EQ(t.machine().clock().refreshNumber(), first + uint64_t(i)) << "return " << i;
+    }
 }
 
 TEST(FrameBuffer, WaitRetraceDuringARetraceWaitsForTheNextOne) {
