@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <algorithm>
+
 #include "platform/terminal_guard.h"
 
 namespace platform {
@@ -37,14 +39,17 @@ void Machine::refreshIfDue() {
     for (auto& d : displays_) d->refresh(video_, clock_.now());
 }
 
-void Machine::idle() {
+void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
+
+void Machine::idleUntil(uint64_t wakeAtCycles) {
     throwIfInterrupted();
     // Window events at least at every refresh; in virtual time not at every event.
     if (clock_.mode() == TimeMode::Real || ++idlesSincePump_ >= 64) {
         idlesSincePump_ = 0;
         for (auto& d : displays_) d->pumpEvents();
     }
-    clock_.waitForNextEvent();
+    if (!displays_.empty()) wakeAtCycles = std::min(wakeAtCycles, refreshStart(clock_.refreshNumber() + 1));
+    clock_.waitForNextEvent(wakeAtCycles);
     if (clock_.mode() == TimeMode::Virtual && soundCard_) soundCard_->advanceTo(clock_.now());
     refreshIfDue();
 }

@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "platform/display.h"
 #include "show/fatal.h"
 #include "show/program.h"
 #include "show/timer.h"
@@ -137,6 +138,32 @@ TEST(Timer, MillisecondWaitsTakeTheirTime) {
     const uint32_t start = t.machine().showTimeMs();
     show::waitMilliseconds(8000);
     EXPECT_EQ(t.machine().showTimeMs() - start, 8000u);
+}
+
+// Counts the machine's passes through its yield point (it pumps a display's events at each).
+struct PassCounter : platform::Display {
+    int passes = 0;
+    void refresh(const platform::Video&, uint64_t) override {}
+    void pumpEvents() override { ++passes; }
+};
+
+// In real time a millisecond wait sleeps until something can happen: a tick, a refresh to show,
+// its own end. 300 ms hold 18 ticks and 21 refreshes; waking at every millisecond would make 300
+// passes.
+TEST(Timer, ARealTimeMillisecondWaitWakesOnlyForTicksAndRefreshes) {
+    platform::MachineOptions options;
+    options.window = false;
+    platform::Machine machine(options, std::make_unique<platform::ScriptedConsole>());
+    auto counter = std::make_unique<PassCounter>();
+    const PassCounter& count = *counter;
+    machine.addDisplay(std::move(counter));
+    show::ProgramRun run(machine, resources::ProgramId::PartOne);
+    show::startTimer(60);
+    const uint32_t start = machine.showTimeMs();
+    show::waitMilliseconds(300);
+    EXPECT_GE(machine.showTimeMs() - start, 300u);
+    EXPECT_LE(count.passes, 60);
+    show::stopTimer();
 }
 
 TEST(Program, EveryProgramStartsFromFreshVariables) {
