@@ -153,13 +153,20 @@ TEST(FillPolygon, ClipsAtTheScreenEdges) {
 }
 
 TEST(FillPolygon, WithoutTheClosingPointTheLastEdgeIsNotTraced) {
-    Canvas k;
-    show::program().currentColour = 5;
-    const gfx::FlatVertex open[] = {{10, 10}, {10, 60}, {60, 60}};
-    gfx::fillPolygon(3, open);
-    // Only the two traced edges bound the rows: the spans reach from column 10 on row 10 only.
-    EXPECT_EQ(k.at(30, 10), 5);
-    EXPECT_EQ(k.at(20, 30), 0);
+    // A diamond (row, column): top (10, 100), right (60, 150), bottom (110, 100), left (60, 50). Its
+    // last edge, from the left corner back to the top, bounds the upper half on the left.
+    const gfx::FlatVertex closed[] = {{10, 100}, {60, 150}, {110, 100}, {60, 50}, {10, 100}};
+    for (const int16_t count : {5, 4}) {
+        SCOPED_TRACE(count);
+        Canvas k;
+        show::program().currentColour = 5;
+        gfx::fillPolygon(count, closed);
+        EXPECT_EQ(k.at(100, 85), 5);  // the lower half has both its edges either way
+        EXPECT_EQ(k.at(80, 85), 5);
+        // Open, only the upper right edge bounds rows 11 .. 59: one-column spans, not drawn.
+        EXPECT_EQ(k.at(100, 35), count == 5 ? 5 : 0);
+        EXPECT_EQ(k.at(124, 35), count == 5 ? 5 : 0);
+    }
 }
 
 TEST(FrameBuffer, CopiesAndFillsTouchExactlyTheirBytes) {

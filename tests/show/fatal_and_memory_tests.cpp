@@ -23,10 +23,19 @@ TEST(AllocBlock, AsksForWholeParagraphs) {
 
 TEST(AllocBlock, EveryBlockHasRoomForAnySixteenBitOffset) {
     TestProgram t;
-    uint8_t* small = show::allocBlock(1);
-    ASSERT_NE(small, nullptr);
-    small[65535] = 7;  // inside the block's room (the sanitizer build checks it)
-    show::freeBlock(small);
+    // Blocks of every size the programs ask for, each written at all 65536 offsets: no block's
+    // room reaches into another's (the sanitizer build also sees a write past any one of them).
+    const int32_t sizes[] = {1, 0, 16, 768, 64000};
+    std::vector<uint8_t*> blocks;
+    for (const int32_t bytes : sizes) {
+        blocks.push_back(show::allocBlock(bytes));
+        ASSERT_NE(blocks.back(), nullptr) << bytes;
+    }
+    for (size_t b = 0; b < blocks.size(); ++b) std::fill(blocks[b], blocks[b] + 65536, uint8_t(b + 1));
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        EXPECT_EQ(std::count(blocks[b], blocks[b] + 65536, uint8_t(b + 1)), 65536) << sizes[b];
+    }
+    for (uint8_t* block : blocks) show::freeBlock(block);
 }
 
 TEST(AllocBlock, TheCapMakesAnAllocationFail) {
@@ -110,10 +119,22 @@ TEST(Timer, DivisorsOfTheRates) {
     EXPECT_EQ(show::timerDivisorFor(60) >> 8, 0x4D);
 }
 
+TEST(Timer, StopBeforeAnyStartTouchesNeitherTheChipNorTheHandler) {
+    TestProgram t;
+    // The chip and the interrupt as something else left them.
+    int calls = 0;
+    t.machine().clock().programTimer(12345);
+    t.machine().clock().setTickHandler([&] { ++calls; });
+    show::stopTimer();
+    EXPECT_EQ(t.machine().clock().timerDivisor(), 12345u);
+    const uint64_t until = t.machine().clock().now() + 12345 * 3;
+    while (t.machine().clock().now() < until) t.machine().idle();
+    EXPECT_EQ(calls, 3);
+    t.machine().clock().setTickHandler(nullptr);
+}
+
 TEST(Timer, StartCountsTicksAndStopRestoresTheStandardRate) {
     TestProgram t;
-    show::stopTimer();  // never started: touches nothing
-    EXPECT_EQ(t.machine().clock().timerDivisor(), 65536u);
 
     show::startTimer(60);
     EXPECT_EQ(t.machine().clock().timerDivisor(), 19886u);
@@ -131,6 +152,27 @@ TEST(Timer, StartCountsTicksAndStopRestoresTheStandardRate) {
     EXPECT_EQ(t.vars().TickCounter.load(), 0u);
     while (t.vars().TickCounter.load() < 30) t.machine().idle();
     EXPECT_NEAR(double(t.machine().showTimeMs() - start), 1200.0, 40.0);
+}
+
+// A scene that runs at 30 Hz changes the rate as stop and start, and back to 60 Hz the same way:
+// each start counts from zero at its own rate.
+TEST(Timer, TheRateGoesTo30AndBackTo60) {
+    TestProgram t;
+    platform::Clock& clock = t.machine().clock();
+    show::startTimer(60);
+    while (t.vars().TickCounter.load() < 10) t.machine().idle();
+    struct Step { uint16_t rate; uint32_t divisor; };
+    for (const Step s : {Step{30, 39772}, Step{60, 19886}}) {
+        SCOPED_TRACE(s.rate);
+        show::stopTimer();
+        show::startTimer(s.rate);
+        EXPECT_EQ(clock.timerDivisor(), s.divisor);
+        EXPECT_EQ(t.vars().TickCounter.load(), 0u);
+        const uint64_t from = clock.now();
+        while (clock.now() < from + uint64_t(s.divisor) * 15 + 1) t.machine().idle();
+        EXPECT_EQ(t.vars().TickCounter.load(), 15u);  // a quarter or half a second, tick for tick
+    }
+    show::stopTimer();
 }
 
 TEST(Timer, MillisecondWaitsTakeTheirTime) {
