@@ -164,6 +164,23 @@ TEST(ShadeTable, LoadsOnceAndFreesOnce) {
     EXPECT_EQ(t.console().output(), "<cls>Internal error\n");
 }
 
+TEST(ShadeTable, AMissingResourceOrMemoryEndsTheProgram) {
+    struct Case { const char* what; bool pack; uint64_t capParagraphs; const char* printed; };
+    const Case cases[] = {
+        {"the resource cannot be opened", false, 0, "<cls>Internal error\n"},
+        {"no memory for the table", true, 100, "<cls>Can\xEFt alloc memory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testing_support::makeTempDirectory();
+        if (c.pack) testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {});
+        TestProgram t(resources::ProgramId::PartOne, dir);
+        if (c.capParagraphs) t.machine().memory().setCapParagraphs(c.capParagraphs);
+        EXPECT_THROW(gfx::loadShadeTable("textu2.pal", 23), show::ProgramExit);
+        EXPECT_EQ(t.console().output(), c.printed);
+    }
+}
+
 TEST(ShadeTable, FreeWithoutATableIsAnInternalError) {
     TestProgram t;
     EXPECT_THROW(gfx::freeShadeTable(), show::ProgramExit);

@@ -206,6 +206,27 @@ TEST(SoundStartup, ModuleResultsFromTheCardGiveTheirMessages) {
     }
 }
 
+// A start-up that fails leaves soundActive clear, so the fatal exit calls nothing of the kit: the
+// card hears only what came before the failure.
+TEST(SoundStartup, AFailedStartupMakesNoFurtherKitCalls) {
+    struct Case { const char* what; int openResult, loadResult; bool expandedMemory; std::vector<std::string> calls; };
+    const std::vector<Case> cases = {
+        {"the device does not respond", 6, 0, true, {"openDevice"}},
+        {"no expanded memory", 0, 0, false, {"openDevice"}},
+        {"the module cannot be loaded", 0, 1, true, {"openDevice", "loadModule"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h({}, c.expandedMemory);
+        RecordingCard& card = h.useRecordingCard();
+        card.openResult = c.openResult;
+        card.loadResult = c.loadResult;
+        EXPECT_TRUE(h.startup(Given, device(4)).has_value());
+        EXPECT_EQ(h.vars().soundActive, 0);
+        EXPECT_EQ(card.calls, c.calls);
+    }
+}
+
 TEST(SoundStartup, DeviceZeroTouchesNothing) {
     Harness h;
     RecordingCard& card = h.useRecordingCard();
