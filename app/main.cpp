@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/picture_viewer.h"
 #include "app/show_length.h"
+#include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/terminal_guard.h"
 #include "show/fatal.h"
@@ -85,6 +87,8 @@ int runProgram(platform::Machine& machine, resources::ProgramId id, const std::v
         // Escape, the window closed, Ctrl-C: the same way out as an error, without a message.
         show::shutDownForExit();
         return show::ExitCode;
+    } catch (const std::bad_alloc&) {
+        return show::endAfterAllocationFailure();
     }
 }
 
@@ -204,9 +208,16 @@ int main(int argc, char** argv) {
     } catch (const platform::QuitRequested&) {
         platform::restoreTerminal();
         return show::ExitCode;
+    } catch (const std::bad_alloc&) {
+        // Memory ran out outside a program, or again inside the fatal exit: the same message.
+        platform::restoreTerminal();
+        std::fputs(platform::cp850ToUtf8(show::MsgCantAllocMemory).c_str(), stdout);
+        std::fputs("\n", stdout);
+        return show::ExitCode;
     } catch (const std::exception& e) {
+        // The machine itself failed (no window could be opened, a frame could not be written).
         platform::restoreTerminal();
         std::fprintf(stderr, "kalmora: %s\n", e.what());
-        return 1;
+        return show::ExitCode;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/picture_viewer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "gfx/draw_picture.h"
 #include "gfx/framebuffer.h"
@@ -45,6 +46,8 @@ int runPictureViewer(platform::Machine& machine, int index, bool partTwoPack) {
     } catch (const platform::QuitRequested&) {
         show::shutDownForExit();
         return 0;
+    } catch (const std::bad_alloc&) {
+        return show::endAfterAllocationFailure();
     }
 }
 

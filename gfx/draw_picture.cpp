@@ -19,7 +19,9 @@ void drawPicture(int16_t pitchMode, int16_t x, int16_t y, Picture picture, int16
         if (width + x <= 0) return;
     }
     if (x >= ScreenWidth) return;
-    const int32_t visible = (x >= 0 && ScreenWidth - x <= width) ? ScreenWidth - x : width;
+    // Rows end at the screen's right edge wherever the picture starts: a picture wider than the
+    // screen at a negative x would otherwise run on into the next rows and past the target.
+    const int32_t visible = std::min<int32_t>(width, ScreenWidth - x);
     const int32_t count = visible - skip;
     if (count <= 0) return;
     const int32_t firstColumn = std::max<int32_t>(x, 0);

@@ -32,9 +32,12 @@ void setDrawTarget(uint8_t* target) { show::program().DrawTarget = target; }
 void setDrawTargetScreen() { show::program().DrawTarget = screenMemory(); }
 
 void waitRetrace() {
+    // Retrace starts are counted rather than the retrace bit watched: the wait returns at the
+    // first start after the call even when it wakes after the bit has fallen again, so no
+    // refresh is missed and a retrace in progress is waited out.
     platform::Machine& m = show::machine();
-    while (m.clock().inRetrace()) m.idle();
-    while (!m.clock().inRetrace()) m.idle();
+    const uint64_t refresh = m.clock().refreshNumber();
+    while (m.clock().refreshNumber() == refresh) m.idle();
 }
 
 void presentFrame(const uint8_t* pixels) {

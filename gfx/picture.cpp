@@ -9,6 +9,14 @@ namespace {
 constexpr uint8_t RunMark = 0xC0;
 constexpr uint32_t MaxPixels = 65536;
 
+// A little-endian 16-bit value read byte by byte: past the end of the file each byte reads as FFh,
+// as the palette and the pixels do.
+uint16_t readWord(resources::ResourceStream& stream) {
+    const auto low = static_cast<uint8_t>(stream.readByte());
+    const auto high = static_cast<uint8_t>(stream.readByte());
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
 }  // namespace
 
 int allocPicture(Picture& picture, uint16_t width, uint16_t height) {
@@ -50,11 +58,11 @@ int loadPicture(Picture& picture, std::string_view name, int16_t index) {
 
     const int32_t start = stream->tell();
     stream->seek(start + 768);
-    uint16_t width = 0, height = 0;
-    stream->readUint16(width);
-    stream->readUint16(height);
+    const uint16_t width = readWord(*stream);
+    const uint16_t height = readWord(*stream);
     // Pixels are addressed by a 16-bit offset: a larger picture cannot be held, so it is refused
-    // as damaged instead of being decoded into a block too small for it.
+    // as damaged instead of being decoded into a block too small for it. A header cut short reads
+    // FFh bytes and lands here too.
     if (uint32_t(width) * height > MaxPixels) {
         stream->close();
         show::fatalError(show::MsgFilesCorrupted);

@@ -68,17 +68,15 @@ uint64_t Clock::refreshNumber() const {
     return n;
 }
 
-void Clock::waitForNextEvent(uint64_t latestWakeCycles) {
+void Clock::waitForNextEvent(uint64_t wakeAtCycles) {
     const uint64_t t = now();
-    const uint64_t n = refreshNumber();
-    const uint64_t retraceOn = refreshStart(n + 1);
-    const uint64_t retraceOff = refreshStart(n) + RetraceCycles;
-    uint64_t next = retraceOn;
-    if (retraceOff > t) next = std::min(next, retraceOff);
-    const uint64_t ms = milliseconds();
-    next = std::min(next, (uint64_t(ms) + 1) * TimerInputHz / 1000 + ((uint64_t(ms) + 1) * TimerInputHz % 1000 ? 1 : 0));
-
     if (mode_ == TimeMode::Virtual) {
+        const uint64_t n = refreshNumber();
+        const uint64_t retraceOn = refreshStart(n + 1);
+        const uint64_t retraceOff = refreshStart(n) + RetraceCycles;
+        uint64_t next = retraceOn;
+        if (retraceOff > t) next = std::min(next, retraceOff);
+        next = std::min(next, millisecondStart(t * 1000 / TimerInputHz + 1));
         std::function<void()> handler;
         {
             std::lock_guard lock(mutex_);
@@ -94,7 +92,8 @@ void Clock::waitForNextEvent(uint64_t latestWakeCycles) {
         return;
     }
 
-    next = std::min(next, t + latestWakeCycles);
+    const uint64_t next = std::min(wakeAtCycles, t + MaxSleepCycles);
+    if (next <= t) return;
     std::unique_lock lock(mutex_);
     const uint64_t serial = tickSerial_;
     eventArrived_.wait_until(lock, start_ + durationFromCycles(next),

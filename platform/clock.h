@@ -29,6 +29,10 @@ inline constexpr uint64_t RetraceCycles = TimerInputHz / 1000;  // about 1 ms
 
 // Cycles from the start of the run to refresh number n.
 constexpr uint64_t refreshStart(uint64_t n) { return n * RefreshNumerator / RefreshDenominator; }
+// The first cycle of millisecond ms of the run.
+constexpr uint64_t millisecondStart(uint64_t ms) { return (ms * TimerInputHz + 999) / 1000; }
+// The longest a real-time wait sleeps, so that Ctrl-C is noticed soon (about 50 ms).
+inline constexpr uint64_t MaxSleepCycles = TimerInputHz / 20;
 
 class Clock {
 public:
@@ -55,9 +59,11 @@ public:
     // Number of the refresh that the current time falls into.
     uint64_t refreshNumber() const;
 
-    // Virtual time: jump to the next event and deliver it. Real time: sleep until the next event,
-    // a tick, or `latestWake` cycles from now, whichever comes first.
-    void waitForNextEvent(uint64_t latestWakeCycles = TimerInputHz / 100);
+    // Virtual time: jump to the next event (tick, retrace edge, millisecond mark) and deliver it;
+    // every event comes in turn, so no wait can pass the moment it waits for. Real time: sleep
+    // until `wakeAtCycles`, the next tick or wake(), whichever comes first, and at most
+    // MaxSleepCycles; nothing else wakes the caller, so a wait costs next to nothing.
+    void waitForNextEvent(uint64_t wakeAtCycles = UINT64_MAX);
 
     // Ends a real-time wait early (window events, signals).
     void wake();

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/sound_player.h"
@@ -115,7 +116,9 @@ void Machine::refreshIfDue() {
     }
 }
 
-void Machine::idle() {
+void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
+
+void Machine::idleUntil(uint64_t wakeAtCycles) {
     throwIfInterrupted();
     // Frames asked of a run that starts at a scene: it ends when they are written.
     if (startedAt_ && capture_ && capture_->done()) throw QuitRequested();
@@ -124,7 +127,8 @@ void Machine::idle() {
         idlesSincePump_ = 0;
         for (auto& d : displays_) d->pumpEvents();
     }
-    clock_.waitForNextEvent();
+    if (!displays_.empty()) wakeAtCycles = std::min(wakeAtCycles, refreshStart(clock_.refreshNumber() + 1));
+    clock_.waitForNextEvent(wakeAtCycles);
     if (clock_.mode() == TimeMode::Virtual && soundCard_) {
         const auto mixStart = std::chrono::steady_clock::now();
         soundCard_->advanceTo(clock_.now());

@@ -74,8 +74,11 @@ public:
 
     // The yield point: shows a refresh when one is due, handles window events, then waits for the
     // next event (real time) or jumps to it (virtual time). Raises QuitRequested when the viewer
-    // asked to stop.
+    // asked to stop. In real time idle() sleeps until the next tick or the next retrace starts,
+    // idleUntil(c) until the next tick or cycle c (a wait's own deadline); while a display shows
+    // the refreshes, both also wake at each refresh to show it.
     void idle();
+    void idleUntil(uint64_t wakeAtCycles);
 
     // Show time: milliseconds since the machine started.
     uint32_t showTimeMs() const { return clock_.milliseconds(); }

@@ -1,10 +1,12 @@
 #include "platform/terminal_guard.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform {
@@ -12,6 +14,8 @@ namespace {
 
 termios savedTermios{};
 std::atomic<bool> haveSavedTermios{false};
+termios rawTermios{};               // the settings of the key read in progress
+std::atomic<bool> rawActive{false};  // a RawInputScope holds the terminal raw
 std::atomic<bool> interrupted{false};
 std::atomic<bool> guardInstalled{false};
 
@@ -35,6 +39,35 @@ void onCrash(int sig) {
     ::raise(sig);
 }
 
+void reenterRaw() {
+    if (rawActive.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &rawTermios);
+}
+
+struct sigaction stopAction {};
+
+// Ctrl-Z: the terminal goes back to the shell as it was found, then the program stops. Where the
+// stop is refused (nobody could continue the program), it goes on reading keys as before.
+void onStop(int) {
+    const int savedErrno = errno;
+    restoreFromSignal();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);  // the stop takes effect here
+    ::sigaction(SIGTSTP, &stopAction, nullptr);
+    reenterRaw();
+    errno = savedErrno;
+}
+
+// Resumed (fg): the shell has put the terminal in line mode with echo; a key read goes on raw.
+void onContinue(int) {
+    const int savedErrno = errno;
+    reenterRaw();
+    errno = savedErrno;
+}
+
 void restoreAtExit() { restoreTerminal(); }
 
 }  // namespace
@@ -47,6 +80,14 @@ void installTerminalGuard() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and notices the request
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+    // Stopping and resuming should disturb no other thread's work: interrupted calls go on.
+    stopAction = sa;
+    stopAction.sa_flags = SA_RESTART;
+    stopAction.sa_handler = onStop;
+    ::sigaction(SIGTSTP, &stopAction, nullptr);
+    struct sigaction resume = stopAction;
+    resume.sa_handler = onContinue;
+    ::sigaction(SIGCONT, &resume, nullptr);
     sa.sa_handler = onCrash;
     sa.sa_flags = SA_RESETHAND;
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
@@ -78,11 +119,15 @@ RawInputScope::RawInputScope() {
     raw.c_iflag &= ~tcflag_t(ICRNL);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    rawTermios = raw;
     active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    rawActive = active_;
 }
 
 RawInputScope::~RawInputScope() {
-    if (active_) restoreFromSignal();
+    if (!active_) return;
+    rawActive = false;  // first, so that a resume from now on leaves the terminal alone
+    restoreFromSignal();
 }
 
 }  // namespace platform

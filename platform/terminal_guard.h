@@ -1,6 +1,7 @@
 // platform/terminal_guard.h — the terminal is always given back: echo and line mode are restored on
-// every way out (normal exit, Ctrl-C, SIGTERM, hang-up, and the crash signals). Ctrl-C and SIGTERM
-// ask the run to end; the next yield point or key read raises QuitRequested.
+// every way out (normal exit, Ctrl-C, SIGTERM, hang-up, and the crash signals), and while the
+// program is stopped (Ctrl-Z); a key read that was waiting goes on raw when it is resumed. Ctrl-C
+// and SIGTERM ask the run to end; the next yield point or key read raises QuitRequested.
 #pragma once
 
 #include <stdexcept>

@@ -10,6 +10,8 @@ void shutDownForExit() {
     if (program().soundActive) sound::soundShutdown();
     stopTimer();
     machine().setVideoMode(platform::VideoMode::Text);
+    // Setting text mode clears the screen: what follows starts at the top, not under the setup.
+    machine().console().clearScreen();
 }
 
 void fatalError(std::string_view message) {
@@ -18,6 +20,14 @@ void fatalError(std::string_view message) {
     console.print(message);
     console.print("\n");
     throw ProgramExit(ExitCode, std::string(message));
+}
+
+int endAfterAllocationFailure() {
+    try {
+        fatalError(MsgCantAllocMemory);
+    } catch (const ProgramExit& exit) {
+        return exit.exitCode;
+    }
 }
 
 uint16_t paragraphsFor(int32_t bytes) { return uint16_t((int64_t(bytes) + 15) >> 4); }

@@ -1,9 +1,9 @@
 // show/fatal.h — the single way out of a program, and the large memory blocks.
 //
-// fatalError stops the sound (when active) and the tick timer, returns the display to text mode,
-// prints its message with one newline and ends the program with exit code 255. Here "ends the
-// program" raises ProgramExit, which the launcher turns into the exit code; nothing after the call
-// runs.
+// fatalError stops the sound (when active) and the tick timer, returns the display to text mode
+// (which clears the screen and puts the cursor at the top left), prints its message with one
+// newline and ends the program with exit code 255. Here "ends the program" raises ProgramExit,
+// which the launcher turns into the exit code; nothing after the call runs.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ struct ProgramExit : std::runtime_error {
 };
 
 [[noreturn]] void fatalError(std::string_view message);
+
+// The end of a program when an allocation of the port's own (a container, a string) failed: the
+// fatal exit with "Can´t alloc memory", as for a block that cannot be had. Returns the exit code
+// (255) for the handler that caught the failure, instead of raising ProgramExit.
+int endAfterAllocationFailure();
 
 // Sound off, timer stopped, text mode: the first three steps of the fatal exit, also used when the
 // viewer ends the run (Escape, closing the window) and no message is printed.

@@ -30,8 +30,11 @@ void stopTimer() {
 
 void waitMilliseconds(uint32_t delayMs) {
     platform::Machine& m = machine();
-    const uint32_t start = m.clock().milliseconds();
-    while (m.clock().milliseconds() - start < delayMs) m.idle();
+    platform::Clock& clock = m.clock();
+    // Only the clock ends this wait: it sleeps until the first cycle of its last millisecond.
+    const uint64_t startMs = clock.now() * 1000 / platform::TimerInputHz;
+    const uint64_t deadline = platform::millisecondStart(startMs + delayMs);
+    while (clock.now() < deadline) m.idleUntil(deadline);
 }
 
 }  // namespace show

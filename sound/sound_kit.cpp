@@ -45,7 +45,15 @@ uint16_t readDriver(std::string_view fileName, int32_t offset, std::vector<uint8
         return DriverInvalidId;
     }
     descriptor = *parsed;
-    // The whole region is the driver: a pack cut inside it cannot be read.
+    // The whole region is the driver: a region that runs past the end of the file (a pack cut
+    // inside it, or a damaged length) cannot be read, and is refused before memory is taken for it.
+    const long regionEnd = long(offset) + long(descriptor.regionSize);
+    const bool fitsInFile = std::fseek(f, 0, SEEK_END) == 0 && regionEnd <= std::ftell(f) &&
+                            std::fseek(f, long(offset) + long(sizeof header), SEEK_SET) == 0;
+    if (!fitsInFile) {
+        std::fclose(f);
+        return DriverReadFailure;
+    }
     region.assign(header, header + sizeof header);
     region.resize(descriptor.regionSize);
     const size_t rest = region.size() - sizeof header;

@@ -37,9 +37,9 @@ int readMenuChoice(int highest) {
     }
 }
 
-// The typed text as shown: each byte one character on the screen. Control bytes would act on the
-// terminal instead of showing, so they are shown as "?" (the text itself keeps them).
-std::string shownText(const char* text) {
+}  // namespace
+
+std::string shownText(std::string_view text) {
     std::string shown(text);
     for (char& ch : shown) {
         const auto b = static_cast<unsigned char>(ch);
@@ -47,8 +47,6 @@ std::string shownText(const char* text) {
     }
     return shown;
 }
-
-}  // namespace
 
 void editLine(char (&buffer)[LineEditorCapacity + 1]) {
     platform::Console& c = console();
@@ -58,7 +56,7 @@ void editLine(char (&buffer)[LineEditorCapacity + 1]) {
     buffer[0] = '\0';
     for (;;) {
         c.setCursor(column, row);
-        c.print(shownText(buffer));
+        c.print(shownText(buffer));  // the text itself keeps its bytes
         c.clearToEndOfLine();
         const int key = c.readKey();
         // The end of the input finishes the line as Enter would.

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "sound/sound_vars.h"
 
@@ -25,5 +27,10 @@ void editLine(char (&buffer)[LineEditorCapacity + 1]);
 // The port parser: reverses `text` in place, then adds (code - 48) * 16^i over its first four
 // characters, i = 0 for the first; the sum wraps at 16 bits. "220" gives 220h.
 uint16_t parsePort(char* text);
+
+// Text from outside the program (typed keys, a device's name) as the screen shows it: each byte one
+// character. Control bytes (below 32, and 127) would act on the terminal instead of showing, so
+// they appear as "?".
+std::string shownText(std::string_view text);
 
 }  // namespace sound

@@ -80,7 +80,8 @@ void soundStartup(std::string_view fileName, int16_t mode, int16_t device, int16
     platform::Console& console = show::machine().console();
     if (mode != StartupGivenSettings) {
         // The values are printed as plain arguments; nothing typed is ever used as a format.
-        console.print("Sound Device: " + deviceName() + "\n");
+        // The name comes from the pack: shown as text, never as terminal controls.
+        console.print("Sound Device: " + shownText(deviceName()) + "\n");
         char line[80];
         std::snprintf(line, sizeof line, "Addr: %Xh  IRQ: %d  DMA: %d\n", unsigned(uint16_t(s.port)), int(s.irq),
                       int(s.dma));

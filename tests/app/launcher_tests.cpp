@@ -13,6 +13,11 @@ namespace {
 using testing_support::kalmoraBinary;
 using testing_support::runProcess;
 
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
 TEST(Launcher, BadOptionsPrintOneLineAndExitWithCode2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--at", "1,x", "--frames", "d"},
@@ -43,6 +48,24 @@ TEST(Launcher, AMissingPackIsReportedByTheProgram) {
     EXPECT_EQ(r.output, "The files are corrupted\n");
 }
 
+// The built part-one pack cut inside the header of its final picture (resource 28): the program
+// stops with its message rather than showing a picture of nothing.
+TEST(Launcher, APackCutInsideAPictureHeaderIsReportedAsCorrupted) {
+    const std::string whole = readFile(std::string(KALMORA_BINARY_DIR) + "/kalmora.exe");
+    const auto table = resources::sizeTable(resources::ProgramId::PartOne);
+    size_t pictureAt = 0;
+    for (size_t k = 0; k < 28; ++k) pictureAt += size_t(table[k].size);
+    ASSERT_GT(whole.size(), pictureAt + 772);
+    for (const size_t kept : {size_t(0), size_t(768), size_t(770), size_t(771)}) {
+        SCOPED_TRACE(kept);
+        const std::string dir = testing_support::makeTempDirectory();
+        std::ofstream(dir + "/kalmora.exe", std::ios::binary) << whole.substr(0, pictureAt + kept);
+        const auto r = runProcess({kalmoraBinary(), "--data", dir, "--headless", "--virtual-time", "--picture", "28"});
+        EXPECT_EQ(r.exitCode, 255);
+        EXPECT_EQ(r.output, "The files are corrupted\n");
+    }
+}
+
 // A part-one pack whose resource 28 is a 320 x 200 picture of four colour bands.
 std::string bandedPack() {
     const std::string dir = testing_support::makeTempDirectory();
@@ -63,11 +86,6 @@ std::string bandedPack() {
     testing_support::writeTestPack(dir, resources::ProgramId::PartOne,
                                    {{28, testing_support::fgdBytes(palette, 320, 200, encoded)}});
     return dir;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 TEST(Launcher, FramesShowThePictureInItsColours) {

@@ -66,6 +66,48 @@ TEST_F(GouraudFill, TranslucentAveragesWithThePixelBelow) {
     }
 }
 
+// Edges start just under one half (0x7FFF / 65536) above their corner: an edge that moves half a
+// column (and half a colour step) per row reaches the next column only every second row. Rows
+// 50 + n of the left edge (100, 50, 10) -> (110, 70, 20) start at column 100 + n / 2 with colour
+// 10 + n / 2; a start of exactly one half would move one row earlier.
+TEST_F(GouraudFill, EdgesStartJustUnderOneHalf) {
+    const GouraudPoint tri[4] = {{100, 50, 10}, {110, 70, 20}, {200, 50, 10}, {100, 50, 10}};
+    for (bool polygon : {false, true}) {
+        SCOPED_TRACE(polygon ? "polygon" : "triangle");
+        clear();
+        setBlend(0);
+        if (polygon) {
+            drawGouraudPolygon(4, tri);
+        } else {
+            drawGouraudTriangle(4, tri);
+        }
+        for (int n = 0; n < 20; ++n) {
+            EXPECT_EQ(pixel(100 + n / 2 - 1, 50 + n), Background) << n;
+            EXPECT_EQ(pixel(100 + n / 2, 50 + n), 10 + n / 2) << n;
+        }
+    }
+}
+
+// The colour step of a span is the colour difference x 256 divided by the pixel count when opaque
+// (width + 1) and by the width when translucent. Row 50 of this triangle runs from column 100,
+// colour 0, to column 120, colour 100: width 20.
+TEST_F(GouraudFill, SpanStepsDivideByThePixelCountOrTheWidth) {
+    const GouraudPoint tri[4] = {{100, 50, 0}, {100, 70, 0}, {120, 50, 100}, {100, 50, 0}};
+    struct Case { int16_t blend; int pixels; int divisor; };
+    for (const Case c : {Case{0, 21, 21}, Case{1, 20, 20}}) {
+        SCOPED_TRACE(c.blend);
+        clear(40);
+        setBlend(c.blend);
+        drawGouraudTriangle(4, tri);
+        const int step = 100 * 256 / c.divisor;  // 1219 opaque, 1280 (five colours a pixel) translucent
+        for (int k = 0; k < c.pixels; ++k) {
+            const int colour = (127 + k * step) >> 8;
+            EXPECT_EQ(pixel(100 + k, 50), c.blend ? (40 >> 1) + (colour >> 1) : colour) << k;
+        }
+        EXPECT_EQ(pixel(100 + c.pixels, 50), 40);
+    }
+}
+
 // Polygons leaving the screen: spans clamp to 0 .. 319 and the clamped end keeps the colour of the
 // off-screen corner, so the ramp is compressed into the visible part.
 TEST_F(GouraudFill, ClippedPolygons) {

@@ -62,6 +62,45 @@ TEST_F(GouraudRender, LightFromTheNormalsRotatedDepth) {
     }
 }
 
+// Lights at angle pairs all round both turns and every light scale the scenes use, against the
+// formula written out plainly: N = (nx (ca sb) >> 8) - (ny (sa sb) >> 8) - nz cb, then
+// |((-(N >> 8)) x scale) >> 8| or, at scale 128, |-(N >> 9)|. The shifts round toward minus
+// infinity, so a negative N that is no multiple of 256 lights differently from N / 256.
+TEST_F(GouraudRender, LightAtGeneralAnglesAgainstAPlainReference) {
+    show::ProgramVars& p = show::program();
+    p.gouraudLighting = 1;
+    p.gouraudBlendMode = GouraudBlendNoDraw;
+    MeshFileBuilder m;
+    const int16_t normals[][3] = {{-173, 91, 201}, {255, -3, 7}, {0, -129, -255}, {37, 200, -120}, {-1, 1, -1}};
+    for (const auto& n : normals) m.add(0, 0, 0, n[0], n[1], n[2]);
+    GouraudMesh mesh = loadGouraud(m);
+    const resources::SineTable& table = p.sineTable;
+    int mismatches = 0, negativeOdd = 0;
+    for (const int16_t scale : {32, 63, 64, 80, 128}) {
+        p.gouraudLightScale = scale;
+        for (int a = 0; a < 512; a += 9) {
+            for (int b = 0; b < 512; b += 7) {
+                placeGouraudMesh(mesh, 160, 100, a, b, 20000);
+                renderGouraudMesh(mesh);
+                const int64_t sa = table.sine[a], ca = table.cosine[a], sb = table.sine[b], cb = table.cosine[b];
+                for (int i = 1; i < mesh.vertexCount; ++i) {
+                    const GouraudVertex& v = mesh.vertices[i];
+                    const int64_t n = ((v.nx * (ca * sb)) >> 8) - ((v.ny * (sa * sb)) >> 8) - v.nz * cb;
+                    if (n < 0 && n % 256 != 0) ++negativeOdd;
+                    const int64_t light = scale == 128 ? -(n >> 9) : ((-(n >> 8)) * scale) >> 8;
+                    const auto expected = uint8_t((light < 0 ? -light : light) & 0xFF);
+                    if (v.light != expected && ++mismatches <= 5) {
+                        ADD_FAILURE() << "scale " << scale << " angles " << a << ", " << b << " vertex " << i << ": "
+                                      << int(v.light) << " instead of " << int(expected);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(negativeOdd, 1000);  // the cases where the rounding matters are well represented
+}
+
 // Base colour 192 with light 70 is colour 262, drawn as index 6.
 TEST_F(GouraudRender, OnlyTheColoursLowByteIsDrawn) {
     show::ProgramVars& p = show::program();

@@ -183,6 +183,57 @@ TEST_F(Players, BackgroundAndMusicLimit) {
     EXPECT_EQ(fatalMessageOf([&] { playGouraudPath(0, 1, mesh, path, background); }), show::MsgInternalError);
 }
 
+// Without a background the player clears the whole FrameBuffer before its first frame: what an
+// earlier scene left there does not show around the mesh.
+TEST_F(Players, APlayerWithoutBackgroundStartsFromABlackFrame) {
+    uint8_t* fb = show::program().FrameBuffer.pixels;
+    std::fill(fb, fb + 64000, uint8_t(0x33));
+    GouraudMesh mesh = loadGouraud(square);
+    placeGouraudMesh(mesh, 160, 100, 0, 0, FlatDistance);
+    PlacementPath path = allocPath(3);
+    recordGouraudMeshPath(3, 0, path, mesh, 0, 0, 3, 0, 0);
+    EXPECT_EQ(playGouraudPath(3, 1, mesh, path, nullptr), 2);
+    const uint8_t* screen = gfx::screenMemory();
+    EXPECT_EQ(screen[0], 0);
+    EXPECT_EQ(screen[199 * 320 + 319], 0);
+    EXPECT_EQ(screen[100 * 320 + 120], 64);  // the mesh itself
+    EXPECT_EQ(std::count(fb, fb + 64000, uint8_t(0)), 64000);
+}
+
+// The environment map of each frame is made with the angles of the frame before (for the first
+// frame, those the scene left): each frame's texture coordinates follow the placement one frame
+// late. Five frames turning A by 10 each: the last map is that of angle 30, not 40.
+TEST_F(Players, TheEnvironmentMapFollowsThePlacementOneFrameLate) {
+    buildEnvMapTables();
+    gfx::Picture texture = uniformTexture(64);
+    const int16_t normals[][3] = {{0, 0, 0}, {120, -80, 180}, {-60, 150, 140}, {90, 90, -170}, {-200, -30, 100}};
+    for (size_t i = 0; i < square.vertices.size(); ++i) {
+        square.vertices[i].nx = normals[i][0];
+        square.vertices[i].ny = normals[i][1];
+        square.vertices[i].nz = normals[i][2];
+    }
+    TexturedMesh mesh = loadTextured(square);
+    placeTexturedMesh(mesh, 160, 100, 0, 40, FlatDistance);
+    PlacementPath path = allocPath(5);
+    recordTexturedMeshPath(5, 0, path, mesh, 50, 0, 0, 0, 0);  // angle A 0, 10, 20, 30, 40
+    EXPECT_EQ(playEnvMappedPath(5, 3, mesh, &texture, path, nullptr), 4);
+    EXPECT_EQ(mesh.angleA, 40);
+
+    TexturedMesh reference = loadTextured(square);
+    for (const int16_t angleA : {30, 40}) {
+        placeTexturedMesh(reference, 160, 100, angleA, 40, FlatDistance);
+        applyEnvMap(reference, &texture);
+        bool same = true;
+        for (int f = 0; f < mesh.faceCount; ++f) {
+            for (int k = 0; k < 4; ++k) {
+                same = same && mesh.faces[f].texCoords[size_t(k)].row == reference.faces[f].texCoords[size_t(k)].row &&
+                       mesh.faces[f].texCoords[size_t(k)].column == reference.faces[f].texCoords[size_t(k)].column;
+            }
+        }
+        EXPECT_EQ(same, angleA == 30) << "map of angle " << angleA;
+    }
+}
+
 TEST_F(Players, EnvMappedPlayerGivesEveryFaceTheTexture) {
     buildEnvMapTables();
     gfx::Picture texture = uniformTexture(64);

@@ -1,5 +1,7 @@
 #include "engine3d/transform.h"
 
+#include <tuple>
+
 #include "engine3d/mesh_render.h"
 #include "engine3d_fixture.h"
 
@@ -53,6 +55,45 @@ TEST_F(Transform, ProjectsVerticesOfBothKinds) {
         EXPECT_EQ(g.vertices[1].screenY, c.screenY);
         EXPECT_EQ(g.vertices[1].depth, c.depth);
     }
+}
+
+// Every vertex of a small mesh at angle pairs all round both turns, against the rotation and
+// projection written out plainly in 64-bit arithmetic (no intermediate value comes near 32 bits).
+TEST_F(Transform, GeneralAnglesAgainstAPlainReference) {
+    MeshFileBuilder m;
+    const int16_t positions[][3] = {{37, -52, 71}, {-90, 13, -44}, {5, 88, -19}, {-61, -77, 26}, {120, 3, 0}};
+    for (const auto& v : positions) m.add(v[0], v[1], v[2]);
+    TexturedMesh t = loadTextured(m);
+    GouraudMesh g = loadGouraud(m);
+    const resources::SineTable& table = show::program().sineTable;
+    int mismatches = 0;
+    for (int a = 0; a < 512; a += 7) {
+        for (int b = 0; b < 512; b += 5) {
+            placeTexturedMesh(t, 150, 90, a, b, 15000);
+            transformTexturedMesh(t);
+            placeGouraudMesh(g, 150, 90, a, b, 15000);
+            transformGouraudMesh(g);
+            const int64_t sa = table.sine[a], ca = table.cosine[a], sb = table.sine[b], cb = table.cosine[b];
+            for (int i = 1; i < t.vertexCount; ++i) {
+                const int64_t x = t.vertices[i].x, y = t.vertices[i].y, z = t.vertices[i].z;
+                const int64_t rx = (x * sa + y * ca) >> 2;
+                const int64_t ry = ((x * (ca * cb) >> 8) - (y * (sa * cb) >> 8) + z * sb) >> 2;
+                const int64_t rz = ((x * (ca * sb) >> 8) - (y * (sa * sb) >> 8) - z * cb) >> 2;
+                const int64_t d = rz + 15000;
+                const int16_t screenX = int16_t(150 + int16_t(rx * 500 / d));
+                const int16_t screenY = int16_t(90 - int16_t(ry * 400 / d));
+                for (const auto& [sx, sy, depth] : {std::tuple{t.vertices[i].screenX, t.vertices[i].screenY, t.vertices[i].depth},
+                                                     std::tuple{g.vertices[i].screenX, g.vertices[i].screenY, g.vertices[i].depth}}) {
+                    if ((sx != screenX || sy != screenY || depth != rz) && ++mismatches <= 5) {
+                        ADD_FAILURE() << "angles " << a << ", " << b << " vertex " << i << ": (" << sx << ", " << sy
+                                      << ", " << depth << ") instead of (" << screenX << ", " << screenY << ", " << rz
+                                      << ")";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(Transform, AngleMinusOneIs511) {

@@ -7,6 +7,7 @@
 #include "gfx/framebuffer.h"
 #include "gfx/picture.h"
 #include "gfx/polygon_fill.h"
+#include "platform/display.h"
 #include "show/program.h"
 #include "tests/support/test_program.h"
 
@@ -50,6 +51,29 @@ TEST(DrawPicture, ClipsToTheScreen) {
         EXPECT_EQ(k.painted(), c.painted);
         if (c.painted) {
             EXPECT_EQ(k.at(c.dx, c.dy), Canvas::spriteAt(c.sx, c.sy));
+        }
+    }
+}
+
+// Pictures wider than the screen (damaged ones) still stop at its right edge, wherever they start:
+// each row covers at most columns 0 .. 319 of its own row.
+TEST(DrawPicture, RowsOfAWidePictureStopAtTheRightEdge) {
+    struct Case { const char* what; uint16_t w, h; int16_t x, y; int columns; int firstSourceColumn; };
+    const Case cases[] = {
+        {"2000 x 1 at (-1, 199)", 2000, 1, -1, 199, 320, 1},
+        {"400 x 3 at (-50, 10)", 400, 3, -50, 10, 320, 50},
+        {"400 x 3 at (10, 10)", 400, 3, 10, 10, 310, 0},
+        {"330 x 2 at (-5, 0)", 330, 2, -5, 0, 320, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas k(c.w, c.h);
+        gfx::drawPicture(0, c.x, c.y, k.sprite, 0);
+        EXPECT_EQ(k.painted(), c.columns * c.h);
+        const int firstColumn = std::max<int>(c.x, 0);
+        for (int row = 0; row < c.h; ++row) {
+            EXPECT_EQ(k.at(firstColumn, c.y + row), Canvas::spriteAt(c.firstSourceColumn, row));
+            EXPECT_EQ(k.at(319, c.y + row), Canvas::spriteAt(c.firstSourceColumn + c.columns - 1, row));
         }
     }
 }
@@ -129,13 +153,20 @@ TEST(FillPolygon, ClipsAtTheScreenEdges) {
 }
 
 TEST(FillPolygon, WithoutTheClosingPointTheLastEdgeIsNotTraced) {
-    Canvas k;
-    show::program().currentColour = 5;
-    const gfx::FlatVertex open[] = {{10, 10}, {10, 60}, {60, 60}};
-    gfx::fillPolygon(3, open);
-    // Only the two traced edges bound the rows: the spans reach from column 10 on row 10 only.
-    EXPECT_EQ(k.at(30, 10), 5);
-    EXPECT_EQ(k.at(20, 30), 0);
+    // A diamond (row, column): top (10, 100), right (60, 150), bottom (110, 100), left (60, 50). Its
+    // last edge, from the left corner back to the top, bounds the upper half on the left.
+    const gfx::FlatVertex closed[] = {{10, 100}, {60, 150}, {110, 100}, {60, 50}, {10, 100}};
+    for (const int16_t count : {5, 4}) {
+        SCOPED_TRACE(count);
+        Canvas k;
+        show::program().currentColour = 5;
+        gfx::fillPolygon(count, closed);
+        EXPECT_EQ(k.at(100, 85), 5);  // the lower half has both its edges either way
+        EXPECT_EQ(k.at(80, 85), 5);
+        // Open, only the upper right edge bounds rows 11 .. 59: one-column spans, not drawn.
+        EXPECT_EQ(k.at(100, 35), count == 5 ? 5 : 0);
+        EXPECT_EQ(k.at(124, 35), count == 5 ? 5 : 0);
+    }
 }
 
 TEST(FrameBuffer, CopiesAndFillsTouchExactlyTheirBytes) {
@@ -182,6 +213,31 @@ TEST(FrameBuffer, GraphicsModeTargetsTheScreen) {
     EXPECT_EQ(t.machine().video().memory()[5 * 320 + 5], 4);
     gfx::presentFrame(frame.data());
     EXPECT_EQ(t.machine().video().memory()[0], 6);
+}
+
+// A display that takes 2 ms to show every other refresh, as a busy host may: the waits that idle
+// through it see the clock only after the retrace bit (up for about 1 ms) has fallen again.
+struct SlowDisplay : platform::Display {
+    platform::Clock* clock = nullptr;
+    uint64_t shown = 0;
+    void refresh(const platform::Video&, uint64_t) override {
+        if (++shown % 2 == 0) return;
+        const uint64_t until = clock->now() + platform::TimerInputHz / 500;
+        while (clock->now() < until) clock->waitForNextEvent();
+    }
+};
+
+TEST(FrameBuffer, WaitRetraceReturnsOncePerRefreshEvenWhenWokenLate) {
+    TestProgram t;
+    auto display = std::make_unique<SlowDisplay>();
+    display->clock = &t.machine().clock();
+    t.machine().addDisplay(std::move(display));
+    gfx::waitRetrace();
+    const uint64_t first = t.machine().clock().refreshNumber();
+    for (int i = 1; i <= 70; ++i) {
+        gfx::waitRetrace();
+        ASSERT_EQ(t.machine().clock().refreshNumber(), first + uint64_t(i)) << "return " << i;
+    }
 }
 
 TEST(FrameBuffer, WaitRetraceDuringARetraceWaitsForTheNextOne) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "gfx/framebuffer.h"
 #include "gfx/palette.h"
 #include "platform/display.h"
 #include "show/fatal.h"
@@ -101,15 +102,54 @@ TEST(Palette, FadesEndWhereTheyShould) {
     EXPECT_EQ(partTwo[0].g, 3 >> 2);
 }
 
+// What the screen showed at each refresh. Every palette write waits for a retrace and lands just
+// after the refresh begins, so refresh k + 1 shows write k.
+struct ShownColours : platform::Display {
+    std::vector<platform::ColourTable> refreshes;
+    void refresh(const platform::Video& video, uint64_t) override { refreshes.push_back(video.colours()); }
+};
+
+// Runs `fade` on a program whose display records what it shows; returns the colour tables of the
+// fade's writes in order.
+template <typename Fade>
+std::vector<platform::ColourTable> writesOf(TestProgram& t, Fade fade) {
+    auto display = std::make_unique<ShownColours>();
+    ShownColours& shown = *display;
+    t.machine().addDisplay(std::move(display));
+    const uint64_t before = t.machine().video().colourWrites();
+    fade();
+    const size_t writes = size_t(t.machine().video().colourWrites() - before);
+    gfx::waitRetrace();  // one more refresh shows the last write
+    EXPECT_GE(shown.refreshes.size(), writes);
+    return std::vector<platform::ColourTable>(shown.refreshes.end() - long(writes), shown.refreshes.end());
+}
+
 TEST(Palette, ScreenFadeStartsFromWhatIsShown) {
     TestProgram t;
     platform::ColourTable shown{};
     shown[3] = {40, 20, 63};
+    shown[200] = {1, 2, 3};
     t.machine().video().writeColours(shown);
-    const uint64_t before = t.machine().video().colourWrites();
-    gfx::fadeScreenOut(30);
-    EXPECT_EQ(t.machine().video().colourWrites() - before, 31u);
-    EXPECT_EQ(t.machine().video().colours()[3], (platform::Rgb666{0, 0, 0}));
+    const auto writes = writesOf(t, [] { gfx::fadeScreenOut(30); });
+    ASSERT_EQ(writes.size(), 31u);
+    // The shown values become 8-bit ones (x 4) and fade from there: the screen first, unchanged.
+    EXPECT_EQ(writes[0], shown);
+    // Step 15 of 30: 160 x 15 / 30 >> 2 = 20, 80 -> 10, 252 -> 31; 4 x 15 / 30 >> 2 = 0.
+    EXPECT_EQ(writes[15][3], (platform::Rgb666{20, 10, 31}));
+    EXPECT_EQ(writes[15][200], (platform::Rgb666{0, 1, 1}));
+    EXPECT_EQ(writes[30][3], (platform::Rgb666{0, 0, 0}));
+}
+
+TEST(Palette, FadeFromWhiteStartsAllWhite) {
+    TestProgram t;
+    const auto p = testPalette();
+    const auto writes = writesOf(t, [&] { gfx::fadeFromWhite(p.data(), 10); });
+    ASSERT_EQ(writes.size(), 10u);
+    platform::ColourTable white{};
+    white.fill({63, 63, 63});
+    EXPECT_EQ(writes[0], white);
+    // a = 1: (c + 9 x 255) / 10 >> 2; for c = 3, 2298 / 10 = 229 -> 57.
+    EXPECT_EQ(writes[1][0].g, ((3 + 9 * 255) / 10) >> 2);
 }
 
 TEST(ShadeTable, LoadsOnceAndFreesOnce) {
@@ -121,13 +161,30 @@ TEST(ShadeTable, LoadsOnceAndFreesOnce) {
     gfx::loadShadeTable("textu2.pal", 23);
     EXPECT_EQ(t.vars().ShadeTable[5 * 256 + 9], uint8_t((5 * 256 + 9) * 7));
     EXPECT_THROW(gfx::loadShadeTable("textu2.pal", 23), show::ProgramExit);
-    EXPECT_EQ(t.console().output(), "Internal error\n");
+    EXPECT_EQ(t.console().output(), "<cls>Internal error\n");
+}
+
+TEST(ShadeTable, AMissingResourceOrMemoryEndsTheProgram) {
+    struct Case { const char* what; bool pack; uint64_t capParagraphs; const char* printed; };
+    const Case cases[] = {
+        {"the resource cannot be opened", false, 0, "<cls>Internal error\n"},
+        {"no memory for the table", true, 100, "<cls>Can\xEFt alloc memory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testing_support::makeTempDirectory();
+        if (c.pack) testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {});
+        TestProgram t(resources::ProgramId::PartOne, dir);
+        if (c.capParagraphs) t.machine().memory().setCapParagraphs(c.capParagraphs);
+        EXPECT_THROW(gfx::loadShadeTable("textu2.pal", 23), show::ProgramExit);
+        EXPECT_EQ(t.console().output(), c.printed);
+    }
 }
 
 TEST(ShadeTable, FreeWithoutATableIsAnInternalError) {
     TestProgram t;
     EXPECT_THROW(gfx::freeShadeTable(), show::ProgramExit);
-    EXPECT_EQ(t.console().output(), "Internal error\n");
+    EXPECT_EQ(t.console().output(), "<cls>Internal error\n");
 }
 
 }  // namespace

@@ -65,26 +65,39 @@ TEST(LoadPicture, ATruncatedResourceStaysInsideItsBlock) {
     EXPECT_EQ(pixels.back(), 0xFF);
 }
 
+// A pack that ends inside a picture's header: the missing bytes of width and height read as FFh,
+// which makes more pixels than a picture can hold, so the pack is reported as damaged.
+TEST(LoadPicture, AHeaderCutShortIsACorruptedFile) {
+    const long pictureAt = resources::sizeTable(ProgramId::PartOne)[0].size;
+    for (const long kept : {0L, 500L, 768L, 769L, 770L, 771L}) {
+        SCOPED_TRACE(kept);
+        Loaded l(320, 200, {}, pictureAt + kept);
+        EXPECT_THROW(l.load(), show::ProgramExit);
+        EXPECT_EQ(l.t->console().output(), "<cls>The files are corrupted\n");
+        EXPECT_EQ(l.picture.pixels, nullptr);
+    }
+}
+
 TEST(LoadPicture, RefusesWhatCannotBeLoaded) {
     {
         SCOPED_TRACE("more than 65536 pixels");
         Loaded l(320, 205, {});
         EXPECT_THROW(l.load(), show::ProgramExit);
-        EXPECT_EQ(l.t->console().output(), "The files are corrupted\n");
+        EXPECT_EQ(l.t->console().output(), "<cls>The files are corrupted\n");
     }
     {
         SCOPED_TRACE("a record that still holds a picture");
         Loaded l(2, 1, {1, 2});
         l.load();
         EXPECT_THROW(gfx::loadPicture(l.picture, "nubes.fgd", 1), show::ProgramExit);
-        EXPECT_EQ(l.t->console().output(), "Internal error\n");
+        EXPECT_EQ(l.t->console().output(), "<cls>Internal error\n");
     }
     {
         SCOPED_TRACE("no memory");
         Loaded l(320, 200, {});
         l.t->machine().memory().setCapParagraphs(100);
         EXPECT_THROW(l.load(), show::ProgramExit);
-        EXPECT_EQ(l.t->console().output(), "Can\xEFt alloc memory\n");
+        EXPECT_EQ(l.t->console().output(), "<cls>Can\xEFt alloc memory\n");
     }
 }
 
@@ -104,7 +117,7 @@ TEST(Picture, AllocationRefusesAHeldRecord) {
     ASSERT_EQ(gfx::allocPicture(p, 320, 200), 1);
     EXPECT_EQ(p.palette, nullptr);
     EXPECT_THROW(gfx::allocPictureWithPalette(p, 10, 10), show::ProgramExit);
-    EXPECT_EQ(t.console().output(), "Internal error\n");
+    EXPECT_EQ(t.console().output(), "<cls>Internal error\n");
 }
 
 }  // namespace

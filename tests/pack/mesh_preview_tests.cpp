@@ -205,7 +205,9 @@ TEST(MeshPreview, DamagedPackEndsThePreviewWithTheEnginesMessage) {
     const Case cases[] = {
         {"face beyond the vertices", 15, 15, 4 + 12 * 1684 + 2, {0xFF, 0x7F}, false, "Internal error"},
         {"vertex count beyond the record", 1, 1, 0, {0xFF, 0x7F}, false, "Internal error"},
-        {"faces cut short", 1, 1, 10788 - 3, {}, true, "Internal error"},
+        // The file ends inside the mesh's faces, so the scene's texture behind it is missing as well;
+        // it is loaded first and reads as a picture too large to hold.
+        {"faces cut short", 1, 1, 10788 - 3, {}, true, "The files are corrupted"},
         {"texture too large", 1, 2, 768, {0xFF, 0xFF, 0xFF, 0xFF}, false, "The files are corrupted"},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,7 @@ TEST(OpenResource, AMissingFileGivesNone) {
     TestProgram t(ProgramId::PartOne, testing_support::makeTempDirectory());
     EXPECT_EQ(resources::openResource("nubes.fgd", 1), nullptr);
     EXPECT_THROW(resources::loadSineTable(), show::ProgramExit);
-    EXPECT_EQ(t.console().output(), "The files are corrupted\n");
+    EXPECT_EQ(t.console().output(), "<cls>The files are corrupted\n");
 }
 
 TEST(SineTable, LoadsBothArraysFromTheirResource) {

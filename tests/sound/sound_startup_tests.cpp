@@ -76,8 +76,29 @@ TEST(SoundStartup, DriverFailuresGiveTheirMessages) {
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(*message, c.message);
         EXPECT_EQ(h.vars().soundActive, 0);
-        // fatalError adds its own newline to the message's.
-        EXPECT_EQ(h.console->output(), std::string(c.message) + "\n");
+        // The text mode of the fatal exit clears the screen; fatalError adds its own newline.
+        EXPECT_EQ(h.console->output(), "<cls>" + std::string(c.message) + "\n");
+    }
+}
+
+// The length of a driver's region is read from the pack: a region that ends exactly at the end of
+// the file loads, one that runs a byte further cannot be read.
+TEST(SoundStartup, ADriverRegionMustEndInsideTheFile) {
+    // Device 6's region is the last one: the module and the trailer follow it to the end.
+    const size_t regionToEnd = buildProgramFile({}).size() - size_t(PartOneTotal + resources::DriverOffsets[5]);
+    for (const size_t length : {regionToEnd, regionToEnd + 1}) {
+        SCOPED_TRACE(length);
+        PackLayout layout;
+        Bytes region = platform::serialize(*platform::builtInDescriptor(6));
+        put32(region, 46, uint32_t(length));
+        layout.driverRegions[6] = region;
+        Harness h(layout);
+        const auto message = h.startup(Given, device(6));
+        if (length == regionToEnd) {
+            EXPECT_FALSE(message.has_value()) << *message;
+        } else {
+            EXPECT_EQ(message, "MSE disk read failure\n");
+        }
     }
 }
 
@@ -101,7 +122,7 @@ TEST(SoundStartup, DriverResultsFromTheCardGiveTheirMessages) {
         Harness h;
         h.useRecordingCard().openResult = code;
         EXPECT_EQ(h.startup(Given, device(6)), text);
-        EXPECT_EQ(h.console->output(), text + "\n");
+        EXPECT_EQ(h.console->output(), "<cls>" + text + "\n");
         EXPECT_EQ(h.vars().soundActive, 0);
     }
 }
@@ -124,7 +145,7 @@ TEST(SoundStartup, ExpandedMemoryIsNeededByEveryDeviceButTheUltraSound) {
             EXPECT_EQ(h.vars().soundActive, 1);
         } else {
             EXPECT_EQ(message, std::string(sound::MsgNeedExpandedMemory));
-            EXPECT_EQ(h.console->output(), std::string(sound::MsgNeedExpandedMemory) + "\n");
+            EXPECT_EQ(h.console->output(), "<cls>" + std::string(sound::MsgNeedExpandedMemory) + "\n");
             EXPECT_EQ(h.vars().soundActive, 0);
         }
     }
@@ -169,7 +190,7 @@ TEST(SoundStartup, ModuleFailuresGiveTheirMessages) {
         Harness h(layout);
         EXPECT_EQ(h.startup(Given, device(1)), c.message);
         EXPECT_EQ(h.vars().soundActive, 0);
-        EXPECT_EQ(h.console->output(), std::string(c.message) + "\n");
+        EXPECT_EQ(h.console->output(), "<cls>" + std::string(c.message) + "\n");
     }
 }
 
@@ -182,6 +203,27 @@ TEST(SoundStartup, ModuleResultsFromTheCardGiveTheirMessages) {
         h.useRecordingCard().loadResult = code;
         EXPECT_EQ(h.startup(Given, device(1)), text);
         EXPECT_EQ(h.vars().soundActive, 0);
+    }
+}
+
+// A start-up that fails leaves soundActive clear, so the fatal exit calls nothing of the kit: the
+// card hears only what came before the failure.
+TEST(SoundStartup, AFailedStartupMakesNoFurtherKitCalls) {
+    struct Case { const char* what; int openResult, loadResult; bool expandedMemory; std::vector<std::string> calls; };
+    const std::vector<Case> cases = {
+        {"the device does not respond", 6, 0, true, {"openDevice"}},
+        {"no expanded memory", 0, 0, false, {"openDevice"}},
+        {"the module cannot be loaded", 0, 1, true, {"openDevice", "loadModule"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h({}, c.expandedMemory);
+        RecordingCard& card = h.useRecordingCard();
+        card.openResult = c.openResult;
+        card.loadResult = c.loadResult;
+        EXPECT_TRUE(h.startup(Given, device(4)).has_value());
+        EXPECT_EQ(h.vars().soundActive, 0);
+        EXPECT_EQ(card.calls, c.calls);
     }
 }
 
@@ -235,6 +277,21 @@ TEST(SoundStartup, InteractiveModePrintsTheValuesInUseAndWaitsWithTheMusic) {
         EXPECT_EQ(card.calls, (std::vector<std::string>{"openDevice", "loadModule", "startOutput"}));
         EXPECT_EQ(h.vars().soundActive, 1);
     }
+}
+
+// A device's name comes from the pack: its control bytes (escape, bell, delete) show as "?" and
+// never reach the terminal; code page 850 characters stay as they are.
+TEST(SoundStartup, TheDeviceNameIsShownAsText) {
+    PackLayout layout;
+    platform::DeviceDescriptor d = *platform::builtInDescriptor(4);
+    d.name = "\x1b[2J\aBlaster\x7f\x9b\x01";
+    layout.descriptors[4] = d;
+    Harness h(layout);
+    h.useRecordingCard();
+    h.console->addKeys("40\r\r\r");
+    EXPECT_FALSE(h.startup(Interactive).has_value());
+    EXPECT_NE(h.console->output().find("Sound Device: ?[2J?Blaster?\x9b?\nAddr: 220h"), std::string::npos)
+        << h.console->output();
 }
 
 TEST(SoundStartup, ChannelsAreTheUsedEntriesOfThePanTable) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The address sanitizer reserves far more address space than any limit a test could set.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 const std::string Binary = std::string(KALMORA_BINARY_DIR) + "/kalmora";
 
 struct Outcome {
@@ -32,13 +40,19 @@ struct Outcome {
 // The program in a pseudo-terminal of 80 x 25.
 class TerminalSession {
 public:
-    TerminalSession(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+    // `addressSpaceLimit` (bytes, 0 = none) caps the program's memory, as a small machine would.
+    TerminalSession(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                    rlim_t addressSpaceLimit = 0) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+            if (addressSpaceLimit != 0) {
+                const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(Binary.c_str()));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -177,8 +191,8 @@ TEST(SetupTerminal, AnswersAsTheViewerSeesThem) {
     }
 }
 
-// The sound start-up's failures, each as the viewer sees it: the message, the terminal given back,
-// exit code 255.
+// The sound start-up's failures, each as the viewer sees it: the message on a cleared screen, the
+// terminal given back, exit code 255.
 TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
     PackLayout zeroRegion;
     zeroRegion.driverRegions[4] = Bytes(64, 0);
@@ -186,6 +200,10 @@ TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
     badModule.module = Bytes(3000, 0);
     PackLayout cut;
     cut.cutAt = size_t(resourceTotalOf(resources::ProgramId::PartOne)) + 30000;
+    // Device 2's region claims a length of almost 4 GiB: four bytes changed in the pack.
+    PackLayout hugeRegion;
+    hugeRegion.driverRegions[2] = platform::serialize(*platform::builtInDescriptor(2));
+    for (size_t i = 0; i < 4; ++i) hugeRegion.driverRegions[2][46 + i] = i == 0 ? 0xF0 : 0xFF;
     PackLayout cutPartTwo;
     cutPartTwo.program = resources::ProgramId::PartTwo;
     cutPartTwo.cutAt = size_t(resourceTotalOf(resources::ProgramId::PartTwo)) + 67274 + 400;
@@ -198,6 +216,7 @@ TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
         std::string keys;
         std::string message;
         bool realTime = false;
+        bool smallMemory = false;  // at most 1 GiB of address space
     };
     const std::vector<Case> cases = {
         {"no audio output in real time", {}, {}, {{"SDL_AUDIODRIVER", "nosuchdriver"}}, "40\r\r\r",
@@ -207,6 +226,8 @@ TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
         {"a descriptor region of zeros", zeroRegion, {}, DummyAudio, "40\r\r\r",
          "MSE has invalid identification string (corrupt/non-existant)\n\n"},
         {"a pack cut inside the drivers", cut, {}, DummyAudio, "40\r\r\r", "MSE disk read failure\n\n"},
+        {"a driver region longer than the file", hugeRegion, {}, DummyAudio, "20\r\r\r", "MSE disk read failure\n\n",
+         false, true},
         {"a module the player cannot read", badModule, {}, DummyAudio, "1\r\r\r",
          "Could not autodetect module type\n\n"},
         {"part two: device 7", {}, {"--part2", "7", "-1", "255", "255", "0"}, DummyAudio, "",
@@ -223,13 +244,14 @@ TEST(SetupTerminal, StartupFailuresEndWithTheirMessage) {
         std::vector<std::string> args = {"--headless", "--data", data.path.string()};
         if (!c.realTime) args.push_back("--virtual-time");
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());  // --part2 and its words last
-        TerminalSession session(args, c.env);
+        TerminalSession session(args, c.env, c.smallMemory && !SanitizerBuild ? rlim_t(1) << 30 : 0);
         ASSERT_TRUE(session.started());
         session.type(c.keys);
         const Outcome o = session.finish();
         EXPECT_EQ(o.exitCode, 255);
         EXPECT_TRUE(o.terminalRestored);
-        EXPECT_TRUE(has(o.output, c.message)) << "in:\n" << o.output;
+        // Text mode clears the screen and homes the cursor: the message stands at the top.
+        EXPECT_TRUE(has(o.output, "\x1b[H\x1b[2J" + c.message)) << "in:\n" << o.output;
     }
 }
 
