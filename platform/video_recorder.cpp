@@ -229,7 +229,8 @@ void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
     }
     if (!options_.rate60) {
         // One frame per refresh; a refresh the machine skipped repeats the picture before it.
-        const uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
+        uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
+        while (refreshStart(n + 1) <= cycles) ++n;  // refresh starts are rounded down to whole cycles
         do {
             writeFrame(current_);
             ++framesOut_;

@@ -1,0 +1,94 @@
+// --record: part two to a lossless video through ffmpeg. One video and one audio stream as long as
+// the show; the frame of a chosen refresh decodes to exactly the picture of --frames at that time;
+// a missing ffmpeg or an unknown container is a clear message and no file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/png_writer.h"
+#include "tests/support/run_process.h"
+#include "tests/support/test_program.h"
+
+namespace {
+
+using testing_support::kalmoraBinary;
+using testing_support::runProcess;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string probe(const std::string& file, const std::string& what) {
+    const auto r = runProcess({"/usr/bin/ffprobe", "-v", "error", "-count_packets", "-show_entries", what, "-of",
+                               "default=noprint_wrappers=1:nokey=1", file});
+    return r.output;
+}
+
+// The first refresh at or after `ms`, as the frame capture picks it.
+uint64_t refreshAtOrAfter(uint32_t ms) {
+    uint64_t n = 0;
+    while (platform::refreshStart(n) * 1000 / platform::TimerInputHz < ms) ++n;
+    return n;
+}
+
+TEST(Record, PartTwoToALosslessVideo) {
+    const std::string dir = testing_support::makeTempDirectory();
+    const std::string video = dir + "/part2.mkv";
+    const auto r = runProcess({kalmoraBinary(), "--record", video, "--stats", "--part2", "0", "-1", "255", "255", "0"});
+    ASSERT_EQ(r.exitCode, 255) << r.output;
+    ASSERT_TRUE(exists(video));
+    EXPECT_FALSE(exists(video + ".part"));
+
+    // The show's length: where the last scene ended, plus the closing text's moment.
+    const size_t at = r.output.find("# cpu_s");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const double showS = std::stod(r.output.substr(r.output.find("show_s", at) + 7));
+
+    std::istringstream types(probe(video, "stream=codec_type"));
+    std::vector<std::string> streams;
+    for (std::string t; types >> t;) streams.push_back(t);
+    ASSERT_EQ(streams, (std::vector<std::string>{"video", "audio"}));
+    const double frames = std::stod(probe(video, "stream=nb_read_packets").substr(0, 12));
+    const double frameS = 1000.0 / double(platform::RefreshDenominator);
+    EXPECT_NEAR(frames * frameS, showS, frameS);
+    EXPECT_NEAR(std::stod(probe(video, "format=duration")), showS, frameS);
+
+    // A refresh of the car flight, decoded, against the PNG frame of the same moment.
+    const uint32_t ms = 45000;
+    const auto png = runProcess({kalmoraBinary(), "--frames", dir, "--at", "45", "--part2", "0", "-1", "255", "255", "0"});
+    ASSERT_EQ(png.exitCode, 255) << png.output;
+    int w = 0, h = 0;
+    std::vector<uint8_t> want;
+    ASSERT_TRUE(platform::readPngRgb(dir + "/" + platform::frameFileName(ms), w, h, want));
+    const std::string raw = dir + "/frame.rgb";
+    const auto decode = runProcess({"/usr/bin/ffmpeg", "-v", "error", "-i", video, "-vf",
+                                    "select=eq(n\\," + std::to_string(refreshAtOrAfter(ms)) + ")", "-frames:v", "1",
+                                    "-f", "rawvideo", "-pix_fmt", "rgb24", raw});
+    ASSERT_EQ(decode.exitCode, 0) << decode.output;
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(got == want) << "decoded " << got.size() << " bytes";
+}
+
+TEST(Record, WithoutFfmpegOrWithAnUnknownContainerNothingIsWritten) {
+    const std::string dir = testing_support::makeTempDirectory();
+    const auto noFfmpeg = runProcess({kalmoraBinary(), "--record", dir + "/a.mp4", "--part2", "0", "-1", "255", "255", "0"},
+                                     "", {"PATH=/nonexistent"});
+    EXPECT_EQ(noFfmpeg.exitCode, 1);
+    EXPECT_NE(noFfmpeg.output.find("needs the ffmpeg program"), std::string::npos) << noFfmpeg.output;
+    const auto badName = runProcess({kalmoraBinary(), "--record", dir + "/a.avi", "--part2", "0", "-1", "255", "255", "0"});
+    EXPECT_EQ(badName.exitCode, 1);
+    EXPECT_NE(badName.output.find(".mp4"), std::string::npos) << badName.output;
+    EXPECT_FALSE(exists(dir + "/a.mp4"));
+    EXPECT_FALSE(exists(dir + "/a.avi"));
+}
+
+}  // namespace
