@@ -8,21 +8,22 @@
 namespace pack::music {
 namespace {
 
-// ---- Order targets: when each fixed order starts (ms from the start of the music), Between for
-// the orders the planner places, and the earliest end. Retune here.
+// ---- Order targets: when each fixed order starts (ms from the start of the music: the opening's
+// step 50), Between for the orders the planner places, and the earliest end. The fixed ones are
+// the moments a silent run of the show ends each scene. Retune here.
 constexpr int32_t Targets[] = {
     0, Between, Between, Between, Between, Between,  // 0 opening scroller
-    34500, Between,                                  // 6 cloud flight
-    53200,                                           // 8 vivid
-    55500,                                           // 9 marble melt
-    61300, Between,                                  // 10 donuts, rising rings
-    72500, Between,                                  // 12 donuts, rings and cube
-    85100, Between,                                  // 14 man, goblet path
-    95100, Between, Between, Between,                // 16 goblet morph
-    120400, Between,                                 // 20 sculpture
-    132100, Between,                                 // 22 crystal balls
-    143800, Between, Between, Between,               // 24 helicopter
-    195600,                                          // 28 textured rings
+    34491, Between,                                  // 6 cloud flight
+    53190,                                           // 8 vivid
+    55503,                                           // 9 marble melt
+    61307, Between,                                  // 10 donuts, rising rings
+    72457, Between,                                  // 12 donuts, rings and cube
+    85040, Between,                                  // 14 man, goblet path
+    95056, Between, Between, Between,                // 16 goblet morph
+    120389, Between,                                 // 20 sculpture
+    132072, Between,                                 // 22 crystal balls
+    143722, Between, Between, Between,               // 24 helicopter
+    195565,                                          // 28 textured rings
     201500,                                          // end: the final picture and the wait
 };
 constexpr int BaseBpm = 84;

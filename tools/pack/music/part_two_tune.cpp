@@ -9,27 +9,28 @@
 namespace pack::music {
 namespace {
 
-// ---- Order targets: when each fixed order starts (ms from the start of the music), Between for
-// the orders the planner places, and the earliest end. Retune here.
+// ---- Order targets: when each fixed order starts (ms from the start of the music: part two's
+// sound start-up), Between for the orders the planner places, and the earliest end. The fixed ones
+// are the moments a silent run of the show ends each scene. Retune here.
 constexpr int32_t Targets[] = {
     0,                                    // 0 fade-out of part one's picture
-    5100, 11800, 18500, 25100,            // 1-4 plane phases 1-4
+    5096, 11780, 18446, 25113,            // 1-4 plane phases 1-4
     Between, Between, Between,
-    39200, Between, Between, Between,     // 8 road
-    52500, Between,                       // 12 car flight
-    65900, Between,                       // 14 ring zoom
-    77200, Between,                       // 16 woman
-    87200, Between, Between, Between,     // 18 the skull waits; short orders
-    90500, 92200,                         // 22, 23 skull playbacks 1, 2
-    97200,                                // 24 the end of playback 4
-    100600,                               // 25 playback 5
-    107500, Between, Between, Between,    // 26 playback 6
-    120100, Between, Between, Between,    // 30 voxel sea
-    129000, Between, Between,             // 34 twin rings
-    139000, Between, Between,             // 37 both rings
-    145700,                               // 40 face warp credits
-    155800,                               // 41 closing picture
-    160200,                               // end: held without music, then the pause
+    39179, Between, Between, Between,     // 8 road
+    52496, Between,                       // 12 car flight
+    65830, Between,                       // 14 ring zoom
+    77096, Between,                       // 16 woman
+    87096, Between, Between, Between,     // 18 the skull waits; short orders
+    90413, 92079,                         // 22, 23 skull playbacks 1, 2
+    97079,                                // 24 the end of playback 4 (3 and 4 both wait for it)
+    100413,                               // 25 playback 5
+    107246, Between, Between, Between,    // 26 playback 6
+    119822, Between, Between, Between,    // 30 voxel sea
+    128672, Between, Between,             // 34 twin rings
+    138672, Between, Between,             // 37 both rings
+    145339,                               // 40 face warp credits
+    155424,                               // 41 closing picture
+    160200,                               // end: the 4 s hold before the closing text, and some
 };
 constexpr int BaseBpm = 132;
 
