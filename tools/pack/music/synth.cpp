@@ -300,7 +300,7 @@ Sample pad(bool major, int inversion, Tone tone) {
     static constexpr int64_t semitoneQ16[13] = {65536, 69433, 73562, 77936, 82570, 87480, 92682,
                                                 98193, 104032, 110218, 116772, 123715, 131072};
     constexpr int loopLog2 = 15;
-    constexpr uint32_t loop = 1u << loopLog2, attack = 384, rootCycles = 256;
+    constexpr uint32_t loop = 1u << loopLog2, attack = 160, rootCycles = 256;
     const bool warm = tone == Tone::Warm;
     const std::array<int, 4> intervals = padIntervals(major, inversion);
     const int32_t amps[4] = {30000, 26000, 26000, 17000};
