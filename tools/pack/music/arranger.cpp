@@ -394,15 +394,16 @@ void writeVoices(Context& x) {
     } else {
         g.cut(Lead, 0);
     }
-    if (x.plan.second && !x.passage.counter.empty()) {
+    if (x.plan.second == Second::Counter) {
+        if (x.passage.counter.empty()) throw GdmError("an order plays the counter-melody of a passage without one");
         // The counter-melody waits for the cymbal to ring out.
-        writeLine(x, Second, x.passage.counter, VoiceS, 12, 0, x.plan.crash ? 8 : 0);
-    } else if (x.plan.second && x.plan.melody) {
-        writeLine(x, Second, x.passage.melody, LeadS, 10, 3, x.plan.crash ? 8 : 0);
+        writeLine(x, SecondCh, x.passage.counter, VoiceS, 12, 0, x.plan.crash ? 8 : 0);
+    } else if (x.plan.second == Second::Echo && x.plan.melody) {
+        writeLine(x, SecondCh, x.passage.melody, LeadS, 10, 3, x.plan.crash ? 8 : 0);
     } else if (!x.plan.crash) {
-        g.cut(Second, 0);
+        g.cut(SecondCh, 0);
     }
-    if (x.plan.crash) g.note(Second, 0, noteC4, CrashS, 50);
+    if (x.plan.crash) g.note(SecondCh, 0, noteC4, CrashS, 50);
 }
 
 // The riser is two seconds long and is started so that it ends with the order.
@@ -419,8 +420,8 @@ void writeRiser(Context& x, int fromStep) {
         offset = uint8_t(std::min<int64_t>(skipFrames * 32000 / PlanRate / 256, 240));
         start = fromStep;
     }
-    g.clear(Second, int(start), g.steps());
-    g.note(Second, int(start), noteC4, RiserS, 44, offset ? fx::SampleOffset : fx::None, offset);
+    g.clear(SecondCh, int(start), g.steps());
+    g.note(SecondCh, int(start), noteC4, RiserS, 44, offset ? fx::SampleOffset : fx::None, offset);
 }
 
 void writeEnding(Context& x) {
@@ -502,13 +503,13 @@ void writeEnding(Context& x) {
     case Ending::Tail: {
         // The last chord rings while everything fades to silence by the end of the order.
         const int fadeFrom = std::min(steps / 4, 16);
-        for (int ch : {int(BassCh), int(Lead), int(ArpCh), int(Second)}) {
+        for (int ch : {int(BassCh), int(Lead), int(ArpCh), int(SecondCh)}) {
             for (int s = fadeFrom; s < steps; ++s)
                 if (g.at(ch, s).note >= 0) g.at(ch, s) = Cell{};
         }
         for (int ch : {int(Kick), int(Snare), int(Hats)}) g.clear(ch, 1, steps);
         // The volume column carries each voice from its last level down to silence.
-        for (int ch : {int(BassCh), int(PadCh), int(Lead), int(ArpCh), int(Second)}) {
+        for (int ch : {int(BassCh), int(PadCh), int(Lead), int(ArpCh), int(SecondCh)}) {
             int volume = 0;
             for (int s = 0; s < fadeFrom; ++s)
                 if (g.at(ch, s).volume >= 0) volume = g.at(ch, s).volume;

@@ -57,6 +57,10 @@ enum class Arp : uint8_t { None, Up16, Eighths, Bells, Chip };
 // held chord that fades out.
 enum class Ending : uint8_t { None, Fill, Toms, Build, Roll, Drop, Slide, Tail };
 
+// The second voice: silent, the passage's counter-melody, or a quiet echo of the lead a dotted
+// eighth later on the other side.
+enum class Second : uint8_t { None, Counter, Echo };
+
 // A stretch of harmony, one chord per bar, with the melody and the counter-melody that may play
 // over it (each as many bars as chords, or none).
 struct Passage {
@@ -75,7 +79,7 @@ struct OrderPlan {
     uint8_t pad = 0;           // chord pad volume, 0 = none
     Arp arp = Arp::None;
     bool melody = false;       // the lead plays the passage's melody
-    bool second = false;       // the second voice: the counter-melody if the passage has one, else an echo of the lead
+    Second second = Second::None;
     bool crash = false;        // a cymbal on the first beat
     bool swell = false;        // the pad rises from a quarter of its volume over the first bar
     bool stab = false;         // a chord stab on the first beat
@@ -93,7 +97,7 @@ struct TuneSheet {
 };
 
 // The channels of both tunes, and where each sits between left (0) and right (15).
-enum Channel : int { Kick, Snare, Hats, BassCh, PadCh, Second, ArpCh, Lead };
+enum Channel : int { Kick, Snare, Hats, BassCh, PadCh, SecondCh, ArpCh, Lead };
 inline constexpr std::array<uint8_t, ChannelCount> ChannelPans{5, 4, 12, 10, 0, 15, 14, 1};
 
 Song composeTune(const TuneSheet& sheet);

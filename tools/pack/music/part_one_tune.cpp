@@ -52,38 +52,39 @@ constexpr Passage Passages[] = {
 using D = Drums;
 using B = BassLine;
 using E = Ending;
+using S = Second;
 constexpr Arp NoArp = Arp::None;
 // passage, bar, drums, bass, pad, arp, melody, second voice, crash, swell, stab, ending
 constexpr OrderPlan Orders[] = {
-    {Opening, 0, D::None, B::None, 28, NoArp, false, false, false, true},                       // 0 the scroller
-    {Opening, -1, D::None, B::None, 28, Arp::Bells},                                            // 1
-    {Opening, -1, D::None, B::Long, 30, Arp::Bells},                                            // 2
-    {Opening, -1, D::None, B::Long, 30, Arp::Eighths},                                          // 3
-    {Opening, -1, D::Pulse, B::Long, 30, Arp::Up16},                                            // 4
-    {Opening, -1, D::Pulse, B::Pulse8, 30, Arp::Up16, false, false, false, false, false, E::Build},  // 5
-    {Main, 0, D::HalfTime, B::Pulse8, 26, Arp::Eighths, true, true, true},                      // 6 cloud flight
-    {Main, -1, D::HalfTime, B::Pulse8, 26, Arp::Eighths, true, true, false, false, false, E::Toms},  // 7
-    {Opening, 3, D::HalfTime, B::Long, 30, NoArp, false, false, false, false, false, E::Roll},  // 8 vivid
-    {Lament, 0, D::None, B::None, 32, Arp::Bells, false, false, true, true, false, E::Build},   // 9 marble
-    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, false, false, true},                      // 10 donuts
-    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, false, false, false, false, false, E::Slide},  // 11
-    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, true, true, true},                        // 12 rings and cube
-    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, true, true, false, false, false, E::Build},  // 13
-    {Dark, 0, D::HalfTime, B::Long, 30, Arp::Bells, true, true, true, true},                    // 14 man
-    {Dark, -1, D::HalfTime, B::Long, 30, Arp::Bells, true, true, false, false, false, E::Toms}, // 15
-    {Main, 0, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, true, true},                         // 16 goblet morph
-    {Main, -1, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, true},                              // 17
-    {Main, -1, D::Break, B::Octaves, 26, Arp::Chip, true, true},                                // 18
-    {Main, -1, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, true, false, false, false, E::Build},  // 19
-    {Dark, 0, D::None, B::Long, 34, Arp::Bells, false, false, true, true},                      // 20 sculpture
-    {Dark, -1, D::Pulse, B::Long, 34, Arp::Eighths, false, false, false, false, false, E::Roll},  // 21
-    {Lament, 0, D::HalfTime, B::Drive, 26, Arp::Chip, true, true, true},                        // 22 crystal balls
-    {Lament, -1, D::HalfTime, B::Drive, 26, Arp::Eighths, true, true, false, false, false, E::Drop},  // 23
-    {Main, 0, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, true, true},                         // 24 helicopter
-    {Dark, 0, D::Backbeat, B::Drive, 28, Arp::Up16, true, true, true},                          // 25
-    {Lament, 0, D::Break, B::Drive, 26, Arp::Up16, true, true, true, false, false, E::Fill},    // 26
-    {Main, 0, D::Backbeat, B::Octaves, 28, Arp::Up16, true, true, true, false, false, E::Build},  // 27
-    {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, false, true, false, false, E::Tail}, // 28 textured rings
+    {Opening, 0, D::None, B::None, 28, NoArp, false, S::None, false, true},  // 0 the scroller
+    {Opening, -1, D::None, B::None, 28, Arp::Bells},  // 1
+    {Opening, -1, D::None, B::Long, 30, Arp::Bells},  // 2
+    {Opening, -1, D::None, B::Long, 30, Arp::Eighths},  // 3
+    {Opening, -1, D::Pulse, B::Long, 30, Arp::Up16},  // 4
+    {Opening, -1, D::Pulse, B::Pulse8, 30, Arp::Up16, false, S::None, false, false, false, E::Build},  // 5
+    {Main, 0, D::HalfTime, B::Pulse8, 26, Arp::Eighths, true, S::Counter, true},  // 6 cloud flight
+    {Main, -1, D::HalfTime, B::Pulse8, 26, Arp::Eighths, true, S::Counter, false, false, false, E::Toms},  // 7
+    {Opening, 3, D::HalfTime, B::Long, 30, NoArp, false, S::None, false, false, false, E::Roll},  // 8 vivid
+    {Lament, 0, D::None, B::None, 32, Arp::Bells, false, S::None, true, true, false, E::Build},  // 9 marble
+    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, false, S::None, true},  // 10 donuts
+    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, false, S::None, false, false, false, E::Slide},  // 11
+    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, true, S::Counter, true},  // 12 rings and cube
+    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 13
+    {Dark, 0, D::HalfTime, B::Long, 30, Arp::Bells, true, S::Echo, true, true},  // 14 man
+    {Dark, -1, D::HalfTime, B::Long, 30, Arp::Bells, true, S::Echo, false, false, false, E::Toms},  // 15
+    {Main, 0, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, S::Counter, true},  // 16 goblet morph
+    {Main, -1, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, S::Counter},  // 17
+    {Main, -1, D::Break, B::Octaves, 26, Arp::Chip, true, S::Counter},  // 18
+    {Main, -1, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 19
+    {Dark, 0, D::None, B::Long, 34, Arp::Bells, false, S::None, true, true},  // 20 sculpture
+    {Dark, -1, D::Pulse, B::Long, 34, Arp::Eighths, false, S::None, false, false, false, E::Roll},  // 21
+    {Lament, 0, D::HalfTime, B::Drive, 26, Arp::Chip, true, S::Echo, true},  // 22 crystal balls
+    {Lament, -1, D::HalfTime, B::Drive, 26, Arp::Eighths, true, S::Echo, false, false, false, E::Drop},  // 23
+    {Main, 0, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, S::Counter, true},  // 24 helicopter
+    {Dark, 0, D::Backbeat, B::Drive, 28, Arp::Up16, true, S::Counter, true},  // 25
+    {Lament, 0, D::Break, B::Drive, 26, Arp::Up16, true, S::Counter, true, false, false, E::Fill},  // 26
+    {Main, 0, D::Backbeat, B::Octaves, 28, Arp::Up16, true, S::Counter, true, false, false, E::Build},  // 27
+    {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, S::None, true, false, false, E::Tail},  // 28 textured rings
 };
 static_assert(std::size(Orders) + 1 == std::size(Targets));
 

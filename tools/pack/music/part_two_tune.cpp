@@ -59,51 +59,52 @@ constexpr Passage Passages[] = {
 using D = Drums;
 using B = BassLine;
 using E = Ending;
+using S = Second;
 constexpr Arp NoArp = Arp::None;
 // passage, bar, drums, bass, pad, arp, melody, second voice, crash, swell, stab, ending
 constexpr OrderPlan Orders[] = {
-    {Glow, 0, D::None, B::None, 30, Arp::Up16, false, false, false, true, false, E::Build},     // 0
-    {Chorus, 0, D::Break, B::Pulse8, 24, Arp::Up16, false, false, true, false, false, E::Fill},  // 1 plane
-    {Chorus, 0, D::Break, B::Drive, 22, Arp::Eighths, true, true, true, false, false, E::Toms},  // 2
-    {Chorus, -1, D::Break, B::Drive, 22, Arp::Chip, true, true, false, false, false, E::Roll},   // 3
-    {Bridge, 0, D::Four, B::Octaves, 24, Arp::Up16, true, false, true},                           // 4
-    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true},                                       // 5
-    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true, true},                                 // 6
-    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true, true, false, false, false, E::Build},  // 7
-    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, true, true},                               // 8 road
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, true},                                    // 9
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Chip, true, true},                                    // 10
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, true, false, false, false, E::Slide},     // 11
-    {Chorus, 0, D::Four, B::Pulse8, 26, Arp::Up16, true, true, true},                             // 12 car flight
-    {Chorus, -1, D::Four, B::Pulse8, 26, Arp::Up16, true, true, false, false, false, E::Build},   // 13
-    {Glow, 0, D::None, B::Long, 32, Arp::Bells, false, false, true, true},                        // 14 ring zoom
-    {Glow, -1, D::Pulse, B::Long, 32, Arp::Bells, false, false, false, false, false, E::Roll},    // 15
-    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, true, true},                               // 16 woman
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, true, false, false, false, E::Drop},      // 17
-    {Stabs, 0, D::None, B::Long, 0, NoArp, false, false, true, false, true},                      // 18 skull waits
-    {Stabs, 1, D::None, B::Long, 0, NoArp, false, false, false, false, true},                     // 19
-    {Stabs, 2, D::None, B::Long, 0, NoArp, false, false, false, false, true},                     // 20
-    {Stabs, 3, D::Pulse, B::Long, 0, NoArp, false, false, false, false, true, E::Fill},           // 21
-    {Stabs, 4, D::Four, B::Pulse8, 0, NoArp, false, false, true, false, true, E::Toms},           // 22 playback 1
-    {Stabs, 5, D::Break, B::Drive, 0, Arp::Up16, false, false, false, false, true, E::Roll},      // 23 playback 2
-    {Stabs, 7, D::Break, B::Drive, 0, Arp::Chip, false, false, true, false, true, E::Fill},       // 24 playback 5
-    {Bridge, 0, D::Break, B::Drive, 24, Arp::Up16, true, true, true, false, false, E::Build},     // 25
-    {Chorus, 0, D::Four, B::Pulse8, 24, Arp::Up16, true, true, true},                             // 26 playback 6
-    {Chorus, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, true},                                  // 27
-    {Chorus, -1, D::Break, B::Octaves, 24, Arp::Chip, true, true},                                // 28
-    {Chorus, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, true, false, false, false, E::Toms},    // 29
-    {Lift, 0, D::Four, B::Pulse8, 0, Arp::Eighths, true, true, true},                             // 30 voxel sea
-    {Lift, -1, D::Four, B::Pulse8, 0, Arp::Eighths, true, true},                                  // 31
-    {Lift, -1, D::Four, B::Pulse8, 20, Arp::Up16, true, true, false, true},                       // 32
-    {Lift, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, true, false, false, false, E::Build},     // 33
-    {Chorus, 0, D::Break, B::Drive, 26, Arp::Up16, true, true, true},                             // 34 twin rings
-    {Chorus, -1, D::Break, B::Drive, 26, Arp::Chip, true, true},                                  // 35
-    {Chorus, -1, D::Break, B::Drive, 26, Arp::Up16, true, true, false, false, false, E::Slide},   // 36
-    {Lift, 4, D::Four, B::Drive, 26, Arp::Up16, true, true, true},                                // 37 both rings
-    {Lift, -1, D::Four, B::Drive, 26, Arp::Up16, true, true},                                     // 38
-    {Lift, -1, D::Four, B::Drive, 26, Arp::Up16, true, true, false, false, false, E::Build},      // 39
-    {Chorus, 0, D::HalfTime, B::Long, 28, Arp::Bells, true, true, true, false, false, E::Fill},   // 40 credits
-    {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, false, true, false, false, E::Tail},   // 41
+    {Glow, 0, D::None, B::None, 30, Arp::Up16, false, S::None, false, true, false, E::Build},  // 0
+    {Chorus, 0, D::Break, B::Pulse8, 24, Arp::Up16, false, S::None, true, false, false, E::Fill},  // 1 plane
+    {Chorus, 0, D::Break, B::Drive, 22, Arp::Eighths, true, S::Counter, true, false, false, E::Toms},  // 2
+    {Chorus, -1, D::Break, B::Drive, 22, Arp::Chip, true, S::Counter, false, false, false, E::Roll},  // 3
+    {Bridge, 0, D::Four, B::Octaves, 24, Arp::Up16, true, S::None, true},  // 4
+    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true},  // 5
+    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true, S::Counter},  // 6
+    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 7
+    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, true},  // 8 road
+    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo},  // 9
+    {Lift, -1, D::Break, B::Drive, 24, Arp::Chip, true, S::Echo},  // 10
+    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, false, false, false, E::Slide},  // 11
+    {Chorus, 0, D::Four, B::Pulse8, 26, Arp::Up16, true, S::Counter, true},  // 12 car flight
+    {Chorus, -1, D::Four, B::Pulse8, 26, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 13
+    {Glow, 0, D::None, B::Long, 32, Arp::Bells, false, S::None, true, true},  // 14 ring zoom
+    {Glow, -1, D::Pulse, B::Long, 32, Arp::Bells, false, S::None, false, false, false, E::Roll},  // 15
+    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, true},  // 16 woman
+    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, false, false, false, E::Drop},  // 17
+    {Stabs, 0, D::None, B::Long, 0, NoArp, false, S::None, true, false, true},  // 18 skull waits
+    {Stabs, 1, D::None, B::Long, 0, NoArp, false, S::None, false, false, true},  // 19
+    {Stabs, 2, D::None, B::Long, 0, NoArp, false, S::None, false, false, true},  // 20
+    {Stabs, 3, D::Pulse, B::Long, 0, NoArp, false, S::None, false, false, true, E::Fill},  // 21
+    {Stabs, 4, D::Four, B::Pulse8, 0, NoArp, false, S::None, true, false, true, E::Toms},  // 22 playback 1
+    {Stabs, 5, D::Break, B::Drive, 0, Arp::Up16, false, S::None, false, false, true, E::Roll},  // 23 playback 2
+    {Stabs, 7, D::Break, B::Drive, 0, Arp::Chip, false, S::None, true, false, true, E::Fill},  // 24 playback 5
+    {Bridge, 0, D::Break, B::Drive, 24, Arp::Up16, true, S::Counter, true, false, false, E::Build},  // 25
+    {Chorus, 0, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter, true},  // 26 playback 6
+    {Chorus, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter},  // 27
+    {Chorus, -1, D::Break, B::Octaves, 24, Arp::Chip, true, S::Counter},  // 28
+    {Chorus, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter, false, false, false, E::Toms},  // 29
+    {Lift, 0, D::Four, B::Pulse8, 0, Arp::Eighths, true, S::Echo, true},  // 30 voxel sea
+    {Lift, -1, D::Four, B::Pulse8, 0, Arp::Eighths, true, S::Echo},  // 31
+    {Lift, -1, D::Four, B::Pulse8, 20, Arp::Up16, true, S::Counter, false, true},  // 32
+    {Lift, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 33
+    {Chorus, 0, D::Break, B::Drive, 26, Arp::Up16, true, S::Counter, true},  // 34 twin rings
+    {Chorus, -1, D::Break, B::Drive, 26, Arp::Chip, true, S::Counter},  // 35
+    {Chorus, -1, D::Break, B::Drive, 26, Arp::Up16, true, S::Counter, false, false, false, E::Slide},  // 36
+    {Lift, 4, D::Four, B::Drive, 26, Arp::Up16, true, S::Counter, true},  // 37 both rings
+    {Lift, -1, D::Four, B::Drive, 26, Arp::Up16, true, S::Counter},  // 38
+    {Lift, -1, D::Four, B::Drive, 26, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 39
+    {Chorus, 0, D::HalfTime, B::Long, 28, Arp::Bells, true, S::Counter, true, false, false, E::Fill},  // 40 credits
+    {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, S::None, true, false, false, E::Tail},  // 41
 };
 static_assert(std::size(Orders) + 1 == std::size(Targets));
 
