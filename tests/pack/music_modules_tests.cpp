@@ -233,7 +233,7 @@ TEST_P(MusicModules, XmpReadsTheSameSong) {
     EXPECT_NE(report.find("Module type  : GDM 1.00"), std::string::npos) << report;
     EXPECT_NE(report.find("Module length: " + std::to_string(t.orders) + " patterns"), std::string::npos) << report;
     EXPECT_NE(report.find("Channels     : 8 ["), std::string::npos) << report;
-    const OrderTiming& last = t.plan().back();
+    const OrderTiming last = t.plan().back();
     const double end = double(last.startFrame + last.frames) / 48000.0;  // xmp prints whole seconds
     const int minutes = int(end) / 60;
     const std::string duration = "Duration     : " + std::to_string(minutes) + "min";

@@ -289,9 +289,10 @@ Sample bass(Tone tone) {
 
 std::array<int, 4> padIntervals(bool major, int inversion) {
     // Above the lowest note: root position, first and second inversion, the top note doubled an octave up.
-    static constexpr std::array<int, 4> majors[3] = {{0, 4, 7, 12}, {0, 3, 8, 12}, {0, 5, 9, 12}};
-    static constexpr std::array<int, 4> minors[3] = {{0, 3, 7, 12}, {0, 4, 9, 12}, {0, 5, 8, 12}};
-    return (major ? majors : minors)[inversion % 3];
+    static constexpr int table[2][3][4] = {{{0, 3, 7, 12}, {0, 4, 9, 12}, {0, 5, 8, 12}},   // minor
+                                           {{0, 4, 7, 12}, {0, 3, 8, 12}, {0, 5, 9, 12}}};  // major
+    const int(&row)[4] = table[major ? 1 : 0][inversion % 3];
+    return {row[0], row[1], row[2], row[3]};
 }
 
 Sample pad(bool major, int inversion, Tone tone) {
