@@ -1,9 +1,11 @@
-// The GDM writer, the order-timing planner and the note notation, checked against libopenmpt.
+// The GDM writer, the order-timing planner, the note notation and the pad voicings, checked against libopenmpt.
 #include <libopenmpt/libopenmpt.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "tests/pack/openmpt_module.h"
@@ -141,59 +143,148 @@ TEST(GdmWriter, RefusesSongsThatBreakTheWriterRules) {
     }
 }
 
-TEST(OrderPlanner, TargetsBetweenKnownTimesAreSpreadEvenly) {
-    constexpr auto t = resolveTargets(std::array<int32_t, 7>{0, Between, Between, 3000, Between, 5000, 6000});
-    EXPECT_EQ(t, (std::array<int32_t, 7>{0, 1000, 2000, 3000, 4000, 5000, 6000}));
+TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
+    Song song;
+    song.samples = {smallSample(true)};
+    Pattern p;
+    p.rowCount = 8;
+    p.speed = 6;
+    p.tempo = 125;
+    p.speedAt = {{3, 7}, {4, 6}};
+    p.rows[0][0] = Cell{.note = noteC4, .sample = 1, .volume = 40};
+    song.patterns = {p, p};
+    song.orders = {0, 1};
+    const ModulePtr mod = loadModule(writeGdm(song));
+    ASSERT_TRUE(mod);
+    int64_t total = 0;
+    const std::vector<int64_t> starts = orderStarts(mod.get(), total, 1);
+    const int64_t pattern = (7 * 6 + 7) * 960;  // seven rows at speed 6, one at speed 7
+    EXPECT_EQ(starts, (std::vector<int64_t>{0, pattern}));
+    EXPECT_EQ(total, 2 * pattern);
+
+    song.patterns[0].speedAt = {{8, 7}};
+    EXPECT_THROW(writeGdm(song), GdmError) << "a speed change after the last row";
 }
 
-TEST(OrderPlanner, EveryOrderStartsOnItsTargetAndTheLastLastsLongEnough) {
+// Checks a plan against the rules of the song-wide grid, for any target table.
+void expectPlanKeepsTheGrid(const std::vector<int32_t>& targets, int bpm) {
+    const std::vector<OrderTiming> plan = planOrders(targets, bpm);
+    ASSERT_EQ(plan.size() + 1, targets.size());
+    int64_t start = 0;
+    for (size_t k = 0; k < plan.size(); ++k) {
+        SCOPED_TRACE("order " + std::to_string(k));
+        const OrderTiming& o = plan[k];
+        EXPECT_EQ(o.startFrame, start);
+        if (targets[k] != Between) {
+            EXPECT_EQ(o.firstStep, 0) << "a fixed order starts its section";
+            EXPECT_NEAR(double(o.startFrame), targets[k] * 48.0, 0.05 * 48000);
+        } else {
+            ASSERT_GT(k, 0u);
+            EXPECT_EQ(o.section, plan[k - 1].section);
+            EXPECT_EQ(o.firstStep, plan[k - 1].firstStep + plan[k - 1].steps) << "the bars run on";
+            EXPECT_EQ(o.tempo, plan[k - 1].tempo) << "one tempo per section";
+            EXPECT_FALSE(o.tempoChange);
+        }
+        const bool closes = o.firstStep + o.steps == o.sectionSteps;
+        const int bars = o.sectionSteps / StepsPerBar;
+        const int sectionOrders = int(std::count_if(plan.begin(), plan.end(), [&](const OrderTiming& p) { return p.section == o.section; }));
+        if (bars >= sectionOrders) {
+            // Whole bars; only the section's last order closes with the short bar.
+            EXPECT_EQ(o.firstStep % StepsPerBar, 0);
+            EXPECT_EQ((o.steps - (closes ? o.fillSteps : 0)) % StepsPerBar, 0);
+        }
+        EXPECT_LT(o.fillSteps, StepsPerBar);
+        EXPECT_EQ(o.adjustRows != 0, o.adjustRows != 0 && closes) << "only the section's last rows are adjusted";
+        EXPECT_LE(o.rows, 64);
+        EXPECT_EQ(o.rows * o.stepsPerRow(), o.steps);
+        EXPECT_EQ(o.speed, o.coarse ? 12 : 6);
+        int64_t frames = 0;
+        for (int r = 0; r < o.rows; ++r) frames += int64_t(o.rowSpeed(r)) * (120000 / o.tempo);
+        EXPECT_EQ(o.frames, frames);
+        start += o.frames;
+    }
+    EXPECT_GE(start, int64_t(targets.back()) * 48);
+    EXPECT_LE(start, int64_t(targets.back()) * 48 + 3 * 48000);
+    EXPECT_EQ(plan.back().sectionSteps % StepsPerBar, 0) << "the song ends on a bar line";
+}
+
+TEST(OrderPlanner, FixedOrdersStartOnTimeAndTheBarsRunOnBetweenThem) {
     struct Case { std::vector<int32_t> targets; int bpm; };
     const Case cases[] = {
         {{0, 5750, 11500, 14000, 27000, 33000}, 84},
-        {{0, 825, 1650, 2475, 3300, 13400, 19000}, 132},
+        {{0, Between, Between, 34500, Between, 53200, 55500, 61000}, 84},
+        // More orders than bars: the orders are cut at beats.
+        {{0, 5100, Between, Between, Between, 8400, 10100, 15000}, 132},
+        // A long stretch needs eighth-note rows.
+        {{0, Between, Between, Between, 51800, 58000}, 84},
     };
-    for (const Case& c : cases) {
-        const std::vector<OrderTiming> plan = planOrders(c.targets, c.bpm);
-        ASSERT_EQ(plan.size() + 1, c.targets.size());
-        int64_t start = 0;
-        for (size_t k = 0; k < plan.size(); ++k) {
-            SCOPED_TRACE(k);
-            const OrderTiming& o = plan[k];
-            EXPECT_EQ(o.startFrame, start);
-            EXPECT_NEAR(double(o.startFrame), c.targets[k] * 48.0, 0.1 * 48000);
-            EXPECT_EQ(o.frames, int64_t(o.rows) * o.speed * (120000 / o.tempo));
-            EXPECT_LE(o.rows, 64);
-            EXPECT_EQ(o.coarse, o.beats > 16);
-            EXPECT_EQ(o.rows, o.coarse ? 2 * o.beats : 4 * o.beats);
-            start += o.frames;
-        }
-        EXPECT_GE(start, int64_t(c.targets.back()) * 48);
-        EXPECT_LE(start, int64_t(c.targets.back()) * 48 + 3 * 48000 / 2);
-    }
+    for (const Case& c : cases) expectPlanKeepsTheGrid(c.targets, c.bpm);
+    const std::vector<OrderTiming> plan = planOrders(cases[3].targets, 84);
+    EXPECT_TRUE(plan[0].coarse);
+    EXPECT_EQ(plan[0].speed, 12);
+}
+
+TEST(OrderPlanner, KeepsTheBaseTempoWhereBarsAndAFewSlowerRowsReach) {
+    // 12 bars at 84 BPM are 34.272 s: 34.4 s is made up by rows a tick longer, not by another tempo.
+    const std::vector<OrderTiming> plan = planOrders(std::vector<int32_t>{0, Between, Between, 34400, 40000}, 84);
+    for (const OrderTiming& o : plan) EXPECT_EQ(o.tempo, 84);
+    EXPECT_EQ(plan[2].firstStep + plan[2].steps, 12 * StepsPerBar);
+    EXPECT_EQ(plan[2].fillSteps, 0);
+    EXPECT_GT(plan[2].adjustRows, 0);
+    EXPECT_TRUE(plan[2].adjusted(plan[2].rows - 1));
+    EXPECT_FALSE(plan[2].adjusted(plan[2].rows - 2));
+}
+
+TEST(OrderPlanner, RefusesTargetsItCannotMeet) {
+    EXPECT_THROW(planOrders(std::vector<int32_t>{0, 5000, 4000, 9000}, 120), GdmError) << "a target before the previous one";
+    EXPECT_THROW(planOrders(std::vector<int32_t>{0, 50, 9000}, 120), GdmError) << "an order shorter than a row";
+    EXPECT_THROW(planOrders(std::vector<int32_t>{0, Between}, 120), GdmError) << "no end";
+    EXPECT_THROW(planOrders(std::vector<int32_t>{0, 100000, 101000}, 120), GdmError) << "more than two bars of eighths an order";
 }
 
 TEST(Notation, NotesChordsAndMelodyBars) {
     struct Case { const char* token; int note; };
-    const Case notes[] = {{"C4", 48}, {"A4", 57}, {"C#5", 61}, {"Bb4", 58}, {"B0", 11}, {"-", -1}, {".", -2}};
+    const Case notes[] = {{"C4", 48}, {"A4", 57}, {"C#5", 61}, {"Bb4", 58}, {"B0", 11}, {"~D5", 62 | Glide}, {"-", Hold}, {".", Rest}};
     for (const Case& c : notes) EXPECT_EQ(parseNote(c.token), c.note) << c.token;
-    for (const char* bad : {"H4", "C", "C8", "Cb0", "A#"}) EXPECT_THROW(parseNote(bad), GdmError) << bad;
+    for (const char* bad : {"H4", "C", "C8", "Cb0", "A#", "~", "~-"}) EXPECT_THROW(parseNote(bad), GdmError) << bad;
 
     const std::vector<Chord> chords = parseChords("Dm Bb F#m C");
     ASSERT_EQ(chords.size(), 4u);
-    EXPECT_EQ(chords[0].root, 2);
-    EXPECT_TRUE(chords[0].minor);
-    EXPECT_EQ(chords[1].root, 10);
-    EXPECT_FALSE(chords[1].minor);
-    EXPECT_EQ(chords[2].root, 6);
-    EXPECT_TRUE(chords[2].minor);
+    EXPECT_EQ(chords[0], (Chord{2, true}));
+    EXPECT_EQ(chords[1], (Chord{10, false}));
+    EXPECT_EQ(chords[2], (Chord{6, true}));
 
-    const auto bars = parseMelody("A4 - D5 - E5 - F5 . |F5 - - - - - E5 D5");
-    ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(bars[0][2], 62);
-    EXPECT_EQ(bars[0][7], -2);
+    // Eighth-note bars fill every other sixteenth; sixteenth-note bars are taken as written.
+    const auto bars = parseMelody("A4 - D5 - E5 - F5 . |F5 - - - - - E5 D5 | C5 D5 E5 - - - - - - - - - - - . .");
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0][0], 57);
+    EXPECT_EQ(bars[0][1], Hold);
+    EXPECT_EQ(bars[0][4], 62);
+    EXPECT_EQ(bars[0][14], Rest);
     EXPECT_EQ(bars[1][0], 65);
+    EXPECT_EQ(bars[2][1], 62);
+    EXPECT_EQ(bars[2][15], Rest);
     EXPECT_THROW(parseMelody("A4 - - |"), GdmError);
     EXPECT_THROW(parseMelody("A4 - - - - - - - | C5"), GdmError);
+}
+
+TEST(Voicing, EachChordTakesTheInversionNearestTheLastOne) {
+    const std::vector<Chord> chords = parseChords("Dm Bb F C Dm Bb Gm A Dm");
+    std::optional<Voicing> last;
+    for (const Chord& c : chords) {
+        const Voicing v = nearestVoicing(c, last ? &*last : nullptr);
+        const std::array<int, 4> iv = synth::padIntervals(!c.minor, v.inversion);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(v.notes[k], v.lowest + iv[k]);
+            const int degree = ((v.notes[k] - c.root) % 12 + 12) % 12;
+            EXPECT_TRUE(degree == 0 || degree == (c.minor ? 3 : 4) || degree == 7) << "a note outside the chord";
+            // Common tones stay, the others step: no voice leaps, as root position would (Bb to F: 7).
+            if (last) EXPECT_LE(std::abs(v.notes[k] - last->notes[k]), 5) << "voice " << k;
+        }
+        EXPECT_GE(v.lowest, 43);
+        EXPECT_LE(v.lowest, 56);
+        last = v;
+    }
 }
 
 }  // namespace

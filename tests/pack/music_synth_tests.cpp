@@ -73,7 +73,7 @@ double energyAt(const std::vector<float>& pcm, double hz) {
 
 TEST(Synth, PitchedInstrumentsPlayA440AtNoteA4) {
     const Sample harmonic[] = {synth::bass(Tone::Warm), synth::bass(Tone::Bright), synth::lead(Tone::Warm),
-                               synth::lead(Tone::Bright), synth::pluck()};
+                               synth::lead(Tone::Bright), synth::voice(Tone::Bright), synth::pluck()};
     for (const Sample& s : harmonic) EXPECT_NEAR(playedFrequency(s), 440.0, 440.0 * 0.006) << s.name;
     // The bell's partials are not harmonic: its strongest line is the fundamental, not a semitone off.
     const std::vector<float> bell = playA4(synth::bell());
@@ -85,7 +85,7 @@ TEST(Synth, SamplesAreFullCentredAndLoopWithoutAStep) {
     const Sample samples[] = {synth::kick(Tone::Warm), synth::kick(Tone::Bright), synth::snare(Tone::Warm),
                               synth::snare(Tone::Bright), synth::closedHat(), synth::openHat(), synth::crash(),
                               synth::riser(), synth::tom(), synth::bass(Tone::Warm), synth::bass(Tone::Bright),
-                              synth::pad(false, Tone::Warm), synth::pad(true, Tone::Bright), synth::stab(false), synth::stab(true),
+                              synth::pad(false, 0, Tone::Warm), synth::pad(true, 1, Tone::Bright), synth::pad(false, 2, Tone::Bright), synth::voice(Tone::Warm), synth::stab(false), synth::stab(true),
                               synth::lead(Tone::Warm), synth::lead(Tone::Bright), synth::pluck(), synth::bell()};
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.name);

@@ -1,10 +1,11 @@
-// The composer's machinery shared by both tunes: the order-timing planner, the chord and melody
-// notation, and the arranger that turns a sheet of order plans into the patterns of a Song.
+// The composer's machinery shared by both tunes: the chord and melody notation and the arranger
+// that turns a sheet of order plans into the patterns of a Song.
 //
-// Music is written on a grid of sixteenth-note steps. An order holds a whole number of beats;
-// the planner picks the beat count and the tempo of each order so that every order starts on
-// its target time. Orders of up to 16 beats use one row per step (speed 6, so the tracker tempo
-// is the musical tempo); longer ones use one row per eighth (speed 12) and delay off-beat notes.
+// Music is written on one grid of sixteenth-note steps for the whole song (see planner.h): bars
+// run on across orders, so drums, chords and melody continue where the previous order stopped.
+// Orders of a section with up to four bars per order get one row per sixteenth at speed 6; longer
+// ones one row per eighth at speed 12, where off-beat sixteenths become note delays, hat
+// retriggers and the arpeggio effect.
 #pragma once
 
 #include <array>
@@ -14,98 +15,90 @@
 #include <vector>
 
 #include "tools/pack/music/gdm.h"
+#include "tools/pack/music/planner.h"
 #include "tools/pack/music/synth.h"
 
 namespace pack::music {
 
-// Order start times are planned in frames of 48 kHz output, where libopenmpt renders a tick as
-// floor(120000 / tempo) frames.
-inline constexpr int64_t PlanRate = 48000;
-
-struct OrderTiming {
-    int beats = 0;
-    bool coarse = false;   // one row per eighth note
-    uint8_t speed = 6;
-    uint8_t tempo = 125;
-    int rows = 0;
-    int64_t startFrame = 0;
-    int64_t frames = 0;
-    int64_t stepFrames() const { return (coarse ? speed / 2 : speed) * (PlanRate * 5 / (2 * tempo)); }
-};
-
-// Order targets in milliseconds: entry k is when order k should start; the last entry is the
-// earliest end of the song. An entry of `Between` lies evenly between its known neighbours.
-inline constexpr int32_t Between = -1;
-
-template <size_t N>
-constexpr std::array<int32_t, N> resolveTargets(std::array<int32_t, N> t) {
-    for (size_t k = 0; k < N; ++k) {
-        if (t[k] != Between) continue;
-        size_t next = k;
-        while (t[next] == Between) ++next;
-        const int32_t from = t[k - 1], to = t[next];
-        const int32_t gaps = int32_t(next - k + 1);
-        for (size_t j = k; j < next; ++j) t[j] = from + (to - from) * int32_t(j - k + 1) / gaps;
-    }
-    return t;
-}
-
-// Beat counts and tempi: each order ends as close as possible to the next target, with tempi near
-// baseBpm and whole bars preferred; the last order lasts at least until the end target.
-std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int baseBpm);
-
-// Notation. A chord is written "Dm", "Bb", "F#m", "A"; a melody bar is eight eighth-note tokens:
-// a note ("A4", "C#5", "Bb4"), "-" to hold the note before, "." for silence; bars end with "|".
+// Notation. A chord is written "Dm", "Bb", "F#m", "A". A melody bar is eight eighth-note tokens or
+// sixteen sixteenth-note tokens: a note ("A4", "C#5", "Bb4"), the same with "~" in front to glide
+// into it from the note before ("~C6"), "-" to hold the note before, "." for silence; bars end with "|".
 struct Chord {
     int root = 0;  // pitch class, 0 = C
     bool minor = false;
+    bool operator==(const Chord&) const = default;
 };
+inline constexpr int Hold = -1, Rest = -2;
+inline constexpr int Glide = 0x80;  // added to a note that glides in from the one before
 std::vector<Chord> parseChords(std::string_view text);
-int parseNote(std::string_view token);  // octave * 12 + pitch class; -1 = hold, -2 = silence
-std::vector<std::vector<int>> parseMelody(std::string_view text);  // bars of eight tokens
+int parseNote(std::string_view token);  // octave * 12 + pitch class (+ Glide), or Hold, Rest
+using MelodyBar = std::array<int, StepsPerBar>;
+std::vector<MelodyBar> parseMelody(std::string_view text);  // bars of sixteen steps
+
+// The lowest note and the inversion of each chord's pad voicing: each chord takes the voicing whose
+// notes move least from the previous one's, within the pads' range (the first starts near A3).
+struct Voicing {
+    int lowest = 0;     // note number of the lowest voice
+    int inversion = 0;  // 0 root position, 1 first, 2 second inversion
+    std::array<int, 4> notes{};
+};
+Voicing nearestVoicing(const Chord& chord, const Voicing* previous);
 
 // Pulse: kick on every beat. HalfTime: snare on the third beat. Backbeat: snare on two and four
 // with sixteenth hats. Break: a broken beat with ghost notes. Four: four to the floor, open off-beat hats.
 enum class Drums : uint8_t { None, Pulse, HalfTime, Backbeat, Break, Four };
-enum class BassLine : uint8_t { None, Long, Pulse8, Drive };
-enum class Arp : uint8_t { None, Up16, Eighths, Bells };
-enum class Ending : uint8_t { None, Fill, Toms, Build, Tail };
+enum class BassLine : uint8_t { None, Long, Pulse8, Drive, Octaves };
+// Up16: plucked sixteenths up and down the chord. Eighths: plucked eighths. Bells: three bell
+// notes a bar. Chip: a held square note with the tracker's arpeggio effect, a chord in one voice.
+enum class Arp : uint8_t { None, Up16, Eighths, Bells, Chip };
+// How the order hands over to the next. Fill: a snare run. Toms: a falling tom run. Build: a
+// riser and a snare roll that speeds up. Roll: a retriggered snare roll. Drop: everything but the
+// pad stops for the last beat. Slide: the bass slides down under toms. Tail: the song's end, a
+// held chord that fades out.
+enum class Ending : uint8_t { None, Fill, Toms, Build, Roll, Drop, Slide, Tail };
 
-// A stretch of harmony, one chord per bar, with the melody the lead may play over it (as many
-// bars as chords, or none).
-struct Section {
+// The second voice: silent, the passage's counter-melody, or a quiet echo of the lead a dotted
+// eighth later on the other side.
+enum class Second : uint8_t { None, Counter, Echo };
+
+// A stretch of harmony, one chord per bar, with the melody and the counter-melody that may play
+// over it (each as many bars as chords, or none).
+struct Passage {
     const char* chords = "";
     const char* melody = nullptr;
+    const char* counter = nullptr;
 };
 
-// What one order plays. Bars follow the section from `bar` on (wrapping at its end); an order of
-// a part bar continues the section at the next whole bar.
+// What one order plays. Bars follow the passage from `bar` on (wrapping at its end); -1 goes on
+// from where the previous order stopped.
 struct OrderPlan {
-    int8_t section = 0;
-    int8_t bar = -1;           // first bar of the section; -1 = where the previous order stopped
+    int8_t passage = 0;
+    int8_t bar = -1;
     Drums drums = Drums::None;
     BassLine bass = BassLine::None;
     uint8_t pad = 0;           // chord pad volume, 0 = none
     Arp arp = Arp::None;
-    bool melody = false;       // the lead plays the section's melody
-    bool echo = false;         // a quieter copy of the lead a dotted eighth later
+    bool melody = false;       // the lead plays the passage's melody
+    Second second = Second::None;
     bool crash = false;        // a cymbal on the first beat
+    bool swell = false;        // the pad rises from a quarter of its volume over the first bar
     bool stab = false;         // a chord stab on the first beat
     Ending ending = Ending::None;
 };
 
 struct TuneSheet {
     const char* title = "";
-    std::span<const int32_t> targetsMs;  // order count + 1 entries
+    std::span<const int32_t> targetsMs;  // order count + 1 entries (see planner.h)
     int baseBpm = 120;
     std::span<const OrderPlan> orders;
-    std::span<const Section> sections;
+    std::span<const Passage> passages;
     synth::Tone tone = synth::Tone::Warm;
     uint8_t vibrato = 0x62;  // the lead's vibrato on held notes: speed x, depth y
 };
 
-// The channels of both tunes.
-enum Channel : int { Kick, Snare, Hats, BassCh, PadCh, Fx, ArpCh, Lead };
+// The channels of both tunes, and where each sits between left (0) and right (15).
+enum Channel : int { Kick, Snare, Hats, BassCh, PadCh, SecondCh, ArpCh, Lead };
+inline constexpr std::array<uint8_t, ChannelCount> ChannelPans{5, 4, 12, 10, 0, 15, 14, 1};
 
 Song composeTune(const TuneSheet& sheet);
 

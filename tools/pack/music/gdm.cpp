@@ -79,6 +79,10 @@ Bytes encodePattern(const Pattern& source, size_t index, size_t sampleCount) {
         if (*p.speed < 1 || *p.speed > 31) throw GdmError("speed out of range in " + at);
         placeEffect(p.rows[0], fx::SetSpeed, *p.speed, at);
     }
+    for (const auto& [row, speed] : p.speedAt) {
+        if (row == 0 || row >= p.rowCount || speed < 1 || speed > 31) throw GdmError("speed change out of range in " + at);
+        placeEffect(p.rows[row], fx::SetSpeed, speed, at);
+    }
     if (p.tempo) {
         if (*p.tempo < 32) throw GdmError("tempo out of range in " + at);
         placeEffect(p.rows[0], fx::SetTempo, *p.tempo, at);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pack::music {
@@ -28,11 +29,13 @@ inline constexpr uint8_t PortaUp = 0x01;
 inline constexpr uint8_t PortaDown = 0x02;
 inline constexpr uint8_t TonePorta = 0x03;
 inline constexpr uint8_t Vibrato = 0x04;
+inline constexpr uint8_t SampleOffset = 0x09;  // start xx * 256 frames into the sample
 inline constexpr uint8_t VolumeSlide = 0x0A;  // x0 up by x per tick, 0y down by y per tick
 inline constexpr uint8_t PatternBreak = 0x0D;
 inline constexpr uint8_t Extended = 0x0E;     // ECy note cut at tick y, EDy note delay y ticks
 inline constexpr uint8_t SetSpeed = 0x0F;     // ticks per row
-inline constexpr uint8_t Arpeggio = 0x10;
+inline constexpr uint8_t Arpeggio = 0x10;     // xy: the note, +x and +y semitones, one per tick
+inline constexpr uint8_t Retrigger = 0x12;    // xy: the note again every y ticks, volume changed by code x
 inline constexpr uint8_t SetTempo = 0x1F;     // BPM 32..255
 inline constexpr uint8_t SetVolume = 0x0C;    // written by the writer from Cell::volume only
 }  // namespace fx
@@ -66,6 +69,7 @@ struct Pattern {
     int rowCount = MaxRows;  // 1..64; fewer than 64 rows end in a break to row 0 on the last row
     std::optional<uint8_t> speed;  // set at row 0 when given
     std::optional<uint8_t> tempo;  // set at row 0 when given (on another channel than the speed)
+    std::vector<std::pair<uint8_t, uint8_t>> speedAt;  // (row, speed): later speed changes
     std::vector<std::array<Cell, ChannelCount>> rows = std::vector<std::array<Cell, ChannelCount>>(MaxRows);
 };
 

@@ -124,6 +124,47 @@ Signal metalNoise(int64_t length, int64_t decayFrames, uint32_t seed, int32_t lo
     return s;
 }
 
+// Six detuned square waves at inharmonic ratios, high-passed: the ring of a cymbal or a hi-hat.
+// The bank runs at `multiplier` times 410-1600 Hz; the first `hitFrames` ring up to half again louder.
+Signal metalBank(int64_t rate, int64_t length, int64_t multiplier, int64_t decayFrames, int64_t hitFrames) {
+    static constexpr int64_t partialsMilliHz[6] = {410600, 608800, 739200, 1045400, 1080000, 1600000};
+    Signal s(size_t(length), 0);
+    uint32_t phases[6] = {0x1000000u, 0x53000000u, 0x9A000000u, 0x27000000u, 0xC1000000u, 0x6E000000u};
+    uint32_t incs[6];
+    for (size_t k = 0; k < 6; ++k) incs[k] = phaseIncrement(partialsMilliHz[k] * multiplier, rate);
+    Decay level{.timeConstant = decayFrames};
+    LowPass body, air;
+    for (int64_t n = 0; n < length; ++n) {
+        int32_t sum = 0;
+        for (size_t k = 0; k < 6; ++k) {
+            sum += (phases[k] & 0x80000000u) ? -4096 : 4096;
+            phases[k] += incs[k];
+        }
+        const int32_t high = sum - body.process(sum, 14000);  // only the sizzle above a few kHz stays
+        const int32_t bright = high - air.process(high, 30000) / 2;
+        const int32_t lv = level.step();
+        const int32_t hit = n < hitFrames ? int32_t(32767 * (hitFrames - n) / hitFrames) : 0;
+        s[size_t(n)] = int32_t((int64_t(bright) * (lv + hit / 2)) >> 15);
+    }
+    fadeOutTail(s, 256);
+    return s;
+}
+
+// A soft knee towards the signal's own peak, x * 2p / (p + |x|): louder body, the same peak.
+void saturate(Signal& s) {
+    int64_t peak = 1;
+    for (int32_t v : s) peak = std::max<int64_t>(peak, std::llabs(v));
+    for (int32_t& v : s) v = int32_t(int64_t(v) * 2 * peak / (peak + std::llabs(v)));
+}
+
+// Adds `other` times num/den to `into` (same length or shorter).
+void mix(Signal& into, const Signal& other, int32_t num, int32_t den) {
+    int64_t a = 1, b = 1;
+    for (int32_t v : into) a = std::max<int64_t>(a, std::llabs(v));
+    for (int32_t v : other) b = std::max<int64_t>(b, std::llabs(v));
+    for (size_t k = 0; k < into.size() && k < other.size(); ++k) into[k] += int32_t(int64_t(other[k]) * a * num / (b * den));
+}
+
 }  // namespace
 
 int32_t sine(uint32_t phase) { return SineTable[phase >> 20]; }
@@ -164,27 +205,47 @@ Sample kick(Tone tone) {
 }
 
 Sample snare(Tone tone) {
-    constexpr int64_t rate = 22050, length = 7700;
+    // A pitched body that drops from 260 Hz, a bright crack on the hit, then the rattle of the wires.
+    const bool warm = tone == Tone::Warm;
+    const int64_t rate = 32000, length = warm ? 18000 : 14000;
     Signal s(size_t(length), 0);
     Noise noise{0xBADC0DEu};
-    Decay body{.timeConstant = 1100}, hiss{.timeConstant = tone == Tone::Warm ? 2600 : 2000};
-    LowPass lp, low;
-    const uint32_t inc = phaseIncrement(185000, rate);
+    Decay body{.timeConstant = 2600}, sweep{.timeConstant = 900}, crack{.timeConstant = 160},
+        hiss{.timeConstant = warm ? 8000 : 5200};
+    LowPass lp, low, crackLow;
+    const int64_t topInc = phaseIncrement(260000, rate), bottomInc = phaseIncrement(185000, rate);
     uint32_t phase = 0;
     for (int64_t n = 0; n < length; ++n) {
-        const int32_t x = lp.process(noise.next(), tone == Tone::Warm ? 30000 : 45000);
-        const int32_t n1 = x - low.process(x, 6000);
-        const int32_t tonePart = int32_t((int64_t(sine(phase)) * body.step()) >> 15) * 3 / 4;
-        s[size_t(n)] = tonePart + int32_t((int64_t(n1) * hiss.step()) >> 15) * 3 / 2;
-        phase += inc;
+        const int32_t raw = noise.next();
+        const int32_t x = lp.process(raw, warm ? 38000 : 52000);
+        const int32_t wires = x - low.process(x, 5000);
+        const int32_t bright = raw - crackLow.process(raw, 20000);
+        const int32_t tonePart = int32_t((int64_t(sine(phase)) * body.step()) >> 15);
+        s[size_t(n)] = tonePart + int32_t((int64_t(wires) * hiss.step()) >> 15) * 3 / 2 +
+                       int32_t((int64_t(bright) * crack.step()) >> 15) / 2;
+        phase += uint32_t(bottomInc + (((topInc - bottomInc) * sweep.step()) >> 15));
     }
-    fadeOutTail(s, 400);
+    saturate(s);
+    fadeOutTail(s, 600);
     return finish("snare", s, uint16_t(rate), 64);
 }
 
-Sample closedHat() { return finish("closed hat", metalNoise(5300, 1100, 0x51EDu, 60000), 44100, 64); }
-Sample openHat() { return finish("open hat", metalNoise(26000, 8000, 0x0FE7u, 56000), 44100, 64); }
-Sample crash() { return finish("crash", metalNoise(80000, 22000, 0xC4A5Au, 50000), 32000, 64); }
+Sample closedHat() {
+    Signal s = metalBank(44100, 5300, 2, 1300, 150);
+    mix(s, metalNoise(5300, 500, 0x51EDu, 60000), 1, 3);
+    return finish("closed hat", s, 44100, 64);
+}
+Sample openHat() {
+    Signal s = metalBank(44100, 22000, 2, 6000, 200);
+    mix(s, metalNoise(22000, 4000, 0x0FE7u, 56000), 1, 3);
+    return finish("open hat", s, 44100, 64);
+}
+Sample crash() {
+    // The bank an octave below the hats' ring, with a splash of noise on top.
+    Signal s = metalBank(32000, 80000, 1, 26000, 2400);
+    mix(s, metalNoise(80000, 9000, 0xC4A5Au, 50000), 2, 3);
+    return finish("crash", s, 32000, 64);
+}
 
 Sample riser() {
     constexpr int64_t length = 64000;  // two seconds at 32 kHz
@@ -226,24 +287,39 @@ Sample bass(Tone tone) {
     return finish(tone == Tone::Warm ? "bass" : "bright bass", s, c4RateForPeriod(128), 64, loop);
 }
 
-Sample pad(bool major, Tone tone) {
-    // Root C has 128 frames; 512 root cycles per 65536-frame loop, the voices in whole cycles per loop.
-    constexpr int loopLog2 = 16;
-    constexpr uint32_t loop = 1u << loopLog2, attack = 4096;
+std::array<int, 4> padIntervals(bool major, int inversion) {
+    // Above the lowest note: root position, first and second inversion, the top note doubled an octave up.
+    static constexpr int table[2][3][4] = {{{0, 3, 7, 12}, {0, 4, 9, 12}, {0, 5, 8, 12}},   // minor
+                                           {{0, 4, 7, 12}, {0, 3, 8, 12}, {0, 5, 9, 12}}};  // major
+    const int(&row)[4] = table[major ? 1 : 0][inversion % 3];
+    return {row[0], row[1], row[2], row[3]};
+}
+
+Sample pad(bool major, int inversion, Tone tone) {
+    // The lowest note C has 128 frames: 256 of its cycles per 32768-frame loop, the other voices in
+    // whole cycles (equal temperament to within a few cents), each as three slightly detuned copies.
+    static constexpr int64_t semitoneQ16[13] = {65536, 69433, 73562, 77936, 82570, 87480, 92682,
+                                                98193, 104032, 110218, 116772, 123715, 131072};
+    constexpr int loopLog2 = 15;
+    constexpr uint32_t loop = 1u << loopLog2, attack = 160, rootCycles = 256;
     const bool warm = tone == Tone::Warm;
-    struct Voice { uint32_t cycles; int32_t amp; };
-    const Voice voices[] = {{512, 32767}, {major ? 640u : 614u, 26000}, {768, 26000}, {1024, 18000}};
+    const std::array<int, 4> intervals = padIntervals(major, inversion);
+    const int32_t amps[4] = {30000, 26000, 26000, 17000};
     const int corner = warm ? 4 : 7, harmonics = warm ? 8 : 14;
-    const int spread = warm ? 1 : 2;
     Signal s(size_t(attack + loop), 0);
-    Noise phases{major ? 0xAAAAu : 0x5555u};
-    for (const Voice& v : voices)
+    Noise phases{uint32_t(0x5555u + (major ? 0x1000u : 0u) + uint32_t(inversion) * 0x77u)};
+    for (size_t v = 0; v < 4; ++v) {
+        const uint32_t cycles = uint32_t((rootCycles * semitoneQ16[intervals[v]] + 32768) >> 16);
         for (int d = -1; d <= 1; ++d)
-            addHarmonics(s, loopIncrement(uint32_t(int32_t(v.cycles) + d * spread), loopLog2), harmonics,
-                         [&](int h) { return sawWeight(h, corner); }, v.amp / 3, phases);
+            addHarmonics(s, loopIncrement(uint32_t(int32_t(cycles) + d), loopLog2), harmonics,
+                         [&](int h) { return sawWeight(h, corner); }, amps[v] / 3, phases);
+    }
+    // A short rise, so that a chord change sounds at once without a click.
     for (uint32_t n = 0; n < attack; ++n) s[n] = int32_t(int64_t(s[n]) * n / attack);
-    const char* name = major ? (warm ? "pad major" : "strings major") : (warm ? "pad minor" : "strings minor");
-    return finish(name, s, c4RateForPeriod(128), 64, attack);
+    static constexpr const char* names[2][2][3] = {
+        {{"pad minor", "pad minor 6", "pad minor 6-4"}, {"pad major", "pad major 6", "pad major 6-4"}},
+        {{"strings minor", "strings minor 6", "strings minor 6-4"}, {"strings major", "strings major 6", "strings major 6-4"}}};
+    return finish(names[warm ? 0 : 1][major ? 1 : 0][inversion % 3], s, c4RateForPeriod(128), 64, attack);
 }
 
 Sample stab(bool major) {
@@ -267,19 +343,43 @@ Sample stab(bool major) {
 }
 
 Sample lead(Tone tone) {
-    // C has 64 frames; two voices, 256 and 257 cycles per 16384-frame loop, beat slowly.
+    // C has 64 frames; two voices, 256 and 257 cycles per 16384-frame loop, beat slowly. The first
+    // 4096 frames are the attack: brighter and louder, settling into the loop that follows them.
     constexpr int loopLog2 = 14;
-    constexpr uint32_t loop = 1u << loopLog2;
+    constexpr uint32_t loop = 1u << loopLog2, head = 4096;
     const bool warm = tone == Tone::Warm;
-    Signal s(size_t(loop), 0);
+    Signal body(size_t(head + loop), 0), edge(size_t(head + loop), 0);
     Noise phases{warm ? 0x1EADu : 0x2EADu};
     const auto weight = [&](int h) {
         if (warm) return (h % 2 == 1) ? sawWeight(h, 9) : sawWeight(h, 9) / 5;  // hollow, nearly square
         return sawWeight(h, 14);
     };
-    addHarmonics(s, loopIncrement(256, loopLog2), warm ? 13 : 16, weight, 32767, phases);
-    addHarmonics(s, loopIncrement(257, loopLog2), warm ? 13 : 16, weight, 24000, phases);
-    return finish(warm ? "lead" : "bright lead", s, c4RateForPeriod(64), 64, 0);
+    addHarmonics(body, loopIncrement(256, loopLog2), warm ? 13 : 16, weight, 32767, phases);
+    addHarmonics(body, loopIncrement(257, loopLog2), warm ? 13 : 16, weight, 24000, phases);
+    Noise edgePhases{warm ? 0x1EAEu : 0x2EAEu};
+    addHarmonics(edge, loopIncrement(256, loopLog2), 28, [&](int h) { return h < 4 ? 0 : sawWeight(h, 28); }, 32767, edgePhases);
+    Signal s(size_t(head + loop), 0);
+    for (size_t n = 0; n < s.size(); ++n) {
+        // Level 1.35 falling to 1 and the extra edge fading, both quadratically over the head.
+        const int64_t left = n < head ? int64_t(head - n) : 0;
+        const int64_t fall = left * left / head;  // head .. 0
+        const int64_t level = 65536 + 22938 * fall / head;
+        s[n] = int32_t((int64_t(body[n]) * level >> 16) + int64_t(edge[n]) * fall / head / 2);
+    }
+    return finish(warm ? "lead" : "bright lead", s, c4RateForPeriod(64), 64, head);
+}
+
+Sample voice(Tone tone) {
+    // A round flute-like tone for the counter-melody: mostly fundamental, a little second and third.
+    constexpr int loopLog2 = 14;
+    constexpr uint32_t loop = 1u << loopLog2;
+    Signal s(size_t(loop), 0);
+    const bool warm = tone == Tone::Warm;
+    addSine(s, loopIncrement(256, loopLog2), 32767);
+    addSine(s, loopIncrement(512, loopLog2), warm ? 6000 : 9000, 0x40000000u);
+    addSine(s, loopIncrement(768, loopLog2), warm ? 7000 : 5000, 0x20000000u);
+    addSine(s, loopIncrement(255, loopLog2), 9000, 0x60000000u);
+    return finish(warm ? "voice" : "bright voice", s, c4RateForPeriod(64), 64, 0);
 }
 
 Sample pluck() {

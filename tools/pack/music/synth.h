@@ -3,6 +3,7 @@
 // the same sample bytes. Samples come out as 8-bit unsigned PCM, normalised to a common peak.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,9 +55,13 @@ Sample crash();
 Sample riser();             // a swell of noise that rises for about two seconds, then stops
 Sample tom();
 Sample bass(Tone tone);     // looped, with a brighter attack
-Sample pad(bool major, Tone tone);  // a looped chord sample: root, third, fifth, octave
+// A looped chord sample, the lowest note at the played pitch: inversion 0 root position, 1 first
+// inversion, 2 second inversion, with the top note doubled; a short rise, then the loop.
+Sample pad(bool major, int inversion, Tone tone);
+std::array<int, 4> padIntervals(bool major, int inversion);  // semitones above the lowest note
 Sample stab(bool major);    // a short bright chord
-Sample lead(Tone tone);     // looped, two detuned voices
+Sample lead(Tone tone);     // two detuned voices; a brighter, louder attack, then the loop
+Sample voice(Tone tone);    // looped, round: the counter-melody
 Sample pluck();             // plucked string, decays on its own
 Sample bell();              // inharmonic partials, decays on its own
 
