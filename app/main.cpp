@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
 
     try {
         platform::Machine machine(machineOptions(*options));
+        machine.memory().failRequest(options->failAllocation);
         if (options->pictureIndex) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "# cpu_s %.3f show_s %.3f peak_rss_mb %.1f part1_scenes_cpu_s %.3f part2_scenes_cpu_s %.3f\n",
                          cpu, machine.showTimeMs() / 1000.0, double(usage.ru_maxrss) / 1024.0,
                          machine.sceneLog().partCpuMs(1) / 1000.0, machine.sceneLog().partCpuMs(2) / 1000.0);
+            std::fprintf(stderr, "# memory_requests %llu\n", static_cast<unsigned long long>(machine.memory().requests()));
         }
         const std::string recordError = machine.finishRecording();
         if (!recordError.empty()) {

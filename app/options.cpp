@@ -75,6 +75,8 @@ std::string usageText() {
            "                       silent run\n"
            "  --stats              at the end, one line per scene to standard error: part, scene,\n"
            "                       name, start and end show time (s), frames, ticks, slowest frame (ms)\n"
+           "  --fail-allocation K  memory block request K of the run (from 1) fails, as on a PC\n"
+           "                       short of memory (for testing the way out); --stats counts them\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
            "screenshot, Tab shows or hides the study overlay.\n";
@@ -138,6 +140,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.listScenes = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--fail-allocation") {
+            int k = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, k) || k < 1) {
+                error = "kalmora: --fail-allocation takes a request number from 1";
+                return std::nullopt;
+            }
+            o.failAllocation = uint64_t(k);
         } else if (a == "--scale") {
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, o.scale) || o.scale < 1 || o.scale > 16) {

@@ -27,6 +27,7 @@ struct Options {
     std::string startAt;                // --start-at SCENE
     bool listScenes = false;            // --list-scenes: both parts' scenes and their start times
     bool stats = false;                 // --stats: per-scene times and costs to standard error at the end
+    uint64_t failAllocation = 0;        // --fail-allocation K: memory block request K fails (0: none)
     std::optional<std::vector<std::string>> partTwoArguments;  // --part2 and every word after it
     std::optional<int> pictureIndex;                            // --picture: show one picture
     bool pictureFromPartTwo = false;

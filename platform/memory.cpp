@@ -5,6 +5,7 @@
 namespace platform {
 
 uint8_t* Memory::allocParagraphs(uint16_t paragraphs) {
+    if (++requests_ == failRequest_) return nullptr;
     if (inUse_ + paragraphs > capParagraphs_) return nullptr;
     const size_t room = std::max<size_t>(BlockRoom, size_t(paragraphs) * 16);
     auto bytes = std::make_unique<uint8_t[]>(room);  // zeroed: no stale data leaks between scenes

@@ -24,6 +24,11 @@ public:
 
     // Cap on the paragraphs in use; the default is far above what the show needs.
     void setCapParagraphs(uint64_t cap) { capParagraphs_ = cap; }
+    // Makes request number `number` (counted from 1 over the allocator's life, failed ones too)
+    // fail as if memory were short; 0 fails none.
+    void failRequest(uint64_t number) { failRequest_ = number; }
+    // Requests made so far, failed ones included.
+    uint64_t requests() const { return requests_; }
     uint64_t paragraphsInUse() const { return inUse_; }
     size_t liveBlocks() const { return blocks_.size(); }
 
@@ -35,6 +40,8 @@ private:
     std::map<uint8_t*, Block> blocks_;
     uint64_t capParagraphs_ = uint64_t(1) << 22;  // 64 MB
     uint64_t inUse_ = 0;
+    uint64_t requests_ = 0;
+    uint64_t failRequest_ = 0;
 };
 
 }  // namespace platform

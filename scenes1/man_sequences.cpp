@@ -30,8 +30,11 @@ PlacementPath allocPath(int32_t entries) {
 }
 
 uint8_t* allocWorkBuffer(const GouraudMesh& mesh) {
-    // A missing work buffer is caught by the morph player.
-    return show::allocBlock(int32_t(mesh.vertexCount) * MorphWorkBytesPerVertex);
+    // Memory that cannot be had is said as such; the morph player's own check ("Internal error")
+    // stays for a caller that hands it no buffer at all.
+    uint8_t* work = show::allocBlock(int32_t(mesh.vertexCount) * MorphWorkBytesPerVertex);
+    if (!work) show::fatalError(show::MsgCantAllocMemory);
+    return work;
 }
 
 }  // namespace

@@ -126,4 +126,31 @@ TEST_F(ManScene, MusicOrdersEndEachSequence) {
     EXPECT_EQ(ticks() - start, 1500u);
 }
 
+// A scene environment of its own, for runs that end the program.
+struct FreshTitleScene : TitleSceneTest {
+    void TestBody() override {}
+    using TitleSceneTest::fatalMessageOf;
+    using TitleSceneTest::machine;
+    using TitleSceneTest::vars;
+};
+
+TEST(ManSceneMemory, AWorkBufferThatCannotBeHadIsShortMemoryNotAnInternalError) {
+    // The work buffer is the last block each shape-changing sequence asks for.
+    const std::vector<std::pair<const char*, void (*)(const gfx::Picture&)>> sequences = {
+        {"goblet", scenes1::gobletSequence}, {"sculpture", scenes1::sculptureSequence}};
+    for (const auto& [name, sequence] : sequences) {
+        uint64_t requests = 0;
+        {
+            FreshTitleScene whole;
+            const uint64_t before = whole.machine().memory().requests();
+            sequence(whole.vars().scenePicture);
+            requests = whole.machine().memory().requests() - before;
+        }
+        FreshTitleScene env;
+        env.machine().memory().failRequest(env.machine().memory().requests() + requests);
+        EXPECT_EQ(FreshTitleScene::fatalMessageOf([&] { sequence(env.vars().scenePicture); }), show::MsgCantAllocMemory)
+            << name;
+    }
+}
+
 }  // namespace

@@ -48,6 +48,18 @@ TEST(AllocBlock, TheCapMakesAnAllocationFail) {
     EXPECT_NE(show::allocBlock(64000), nullptr);
 }
 
+TEST(AllocBlock, ExactlyTheChosenRequestFails) {
+    TestProgram t;
+    platform::Memory& memory = t.machine().memory();
+    const uint64_t before = memory.requests();
+    memory.failRequest(before + 3);
+    EXPECT_NE(show::allocBlock(16), nullptr);
+    EXPECT_NE(show::allocBlock(16), nullptr);
+    EXPECT_EQ(show::allocBlock(16), nullptr);  // the failed one is counted too
+    EXPECT_NE(show::allocBlock(16), nullptr);
+    EXPECT_EQ(memory.requests(), before + 4);
+}
+
 struct FatalCase {
     const char* what;
     void (*provoke)();
