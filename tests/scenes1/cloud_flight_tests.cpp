@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "gfx/framebuffer.h"
 #include "gfx/palette.h"
 #include "scenes1/cloud_flight.h"
 #include "scenes1/cloud_flight_texture.h"
 #include "scenes1/cloud_flight_tunnel.h"
 #include "show/random.h"
-#include "tests/scenes1/scene_test_support.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace scenes1;
-using scenes1_test::SceneTest;
+using testing_support::SceneTest;
+using testing_support::fatalMessageOf;
 using testing_support::TestProgram;
 
 TEST(CloudDisplace, SpreadsBySizeAndClampsTo2Through250) {
@@ -139,18 +142,19 @@ TEST_F(CloudFlight, SilentFlightLasts400TicksThenFades40) {
 }
 
 TEST_F(CloudFlight, MusicOrderSixEndsTheFlightThenTheFadeRuns) {
-    playMusic([](uint32_t tick) { return uint8_t(tick >= 120 ? 6 : 5); });
+    playMusic().scheduleByTick({{0, 5}, {120, 6}});
     const uint64_t ticks = runScene();
     EXPECT_GE(ticks, 159u);
     EXPECT_LE(ticks, 162u);
 }
 
 TEST_F(CloudFlight, FramesAtChosenTicks) {
-    const auto& probe = probeAt({100, 300, 420});
+    display().snapshotAtTicks({100, 300, 420});
     runScene();
-    EXPECT_EQ(probe.at(100).value_or(0), 0x1909894560f32812u) << std::hex << probe.at(100).value_or(0);
-    EXPECT_EQ(probe.at(300).value_or(0), 0xee670c0bbbef2226u) << std::hex << probe.at(300).value_or(0);
-    EXPECT_EQ(probe.at(420).value_or(0), 0xc3c7c8753fbaa04fu) << std::hex << probe.at(420).value_or(0);  // fading
+    // Flying, flying, fading.
+    const std::map<uint32_t, uint64_t> golden = {
+        {100, 0x9c38c0b620a9c850ull}, {300, 0x2f52b5916f6bdd64ull}, {420, 0x9bc208206657dea3ull}};
+    EXPECT_EQ(display().tickHashes(), golden);
 }
 
 TEST_F(CloudFlight, NoRoomForTheTablesEndsWithTheMemoryMessage) {
@@ -162,13 +166,7 @@ TEST_F(CloudFlight, NoRoomForTheTablesEndsWithTheMemoryMessage) {
 
 TEST(CloudFlightSetUp, MissingPackEndsWithTheFilesMessage) {
     TestProgram program(resources::ProgramId::PartOne, testing_support::makeTempDirectory());
-    std::optional<std::string> message;
-    try {
-        cloudFlight(1);
-    } catch (const show::ProgramExit& exit) {
-        message = exit.printed;
-    }
-    EXPECT_EQ(message, std::string(show::MsgFilesCorrupted));
+    EXPECT_EQ(fatalMessageOf([] { cloudFlight(1); }), show::MsgFilesCorrupted);
 }
 
 }  // namespace

@@ -3,19 +3,25 @@
 #include "scenes1/crystal_balls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
+#include <vector>
+
+#include "gfx/framebuffer.h"
+#include "gfx/picture.h"
 
 #include "scenes1/crystal_balls_flight.h"
 #include "scenes1/crystal_balls_lens.h"
 #include "scenes1/crystal_balls_wipe.h"
 #include "show/random.h"
-#include "tests/scenes1/title_scene_harness.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using scenes1::Ball;
-using title_scene_test::TitleSceneTest;
+using testing_support::SceneTest;
 
 class BallFlight : public ::testing::Test {
 protected:
@@ -186,34 +192,22 @@ TEST_F(LensPainter, OutsideTheFrameSamplesColourZeroAndLeftColumnsAreSkipped) {
     EXPECT_EQ(at(0, 15), 200);
 }
 
-// Keeps row 0 of every refresh of the screen.
-struct RowRecorder : platform::Display {
-    std::vector<std::vector<uint8_t>> rows;
-    void refresh(const platform::Video& video, uint64_t) override {
-        rows.emplace_back(video.memory(), video.memory() + 320);
-    }
-};
-
 TEST(ColumnWipe, DarkensABandOfFourteenColumnsAndEndsBlack) {
-    testing_support::TestProgram program;
-    gfx::setGraphicsMode();
-    gfx::allocPicture(program.vars().FrameBuffer, 320, 200);
-    gfx::setDrawTarget(program.vars().FrameBuffer.pixels);
-    auto recorder = std::make_unique<RowRecorder>();
-    const std::vector<std::vector<uint8_t>>* rows = &recorder->rows;
-    program.machine().addDisplay(std::move(recorder));
+    testing_support::SceneProgram program;
+    std::vector<std::vector<uint8_t>> rows;  // row 0 of every refresh
+    program.display().watch([&rows](const platform::Video& video) { rows.emplace_back(video.memory(), video.memory() + 320); });
     uint8_t* screen = gfx::screenMemory();
     std::fill(screen, screen + 64000, uint8_t(255));
-    const uint64_t refreshes = program.machine().clock().refreshNumber();
+    const uint64_t refreshes = program.refreshNumber();
 
     scenes1::columnWipe();
 
-    EXPECT_EQ(program.machine().clock().refreshNumber() - refreshes, 175u);
+    EXPECT_EQ(program.refreshNumber() - refreshes, 175u);
     EXPECT_TRUE(std::all_of(screen, screen + 64000, [](uint8_t p) { return p == 0; }));
     EXPECT_EQ(program.vars().DrawTarget, program.vars().FrameBuffer.pixels);
     // Mid-wipe: black, then 14 columns darkened 14, 13 ... 1 times by 4, then untouched.
-    ASSERT_GT(rows->size(), 100u);
-    const std::vector<uint8_t>& row = (*rows)[rows->size() / 2];
+    ASSERT_GT(rows.size(), 100u);
+    const std::vector<uint8_t>& row = rows[rows.size() / 2];
     const auto band = size_t(std::find_if(row.begin(), row.end(), [](uint8_t p) { return p != 0; }) - row.begin());
     ASSERT_GT(band, 20u);
     ASSERT_LT(band, 280u);
@@ -221,10 +215,13 @@ TEST(ColumnWipe, DarkensABandOfFourteenColumnsAndEndsBlack) {
     EXPECT_EQ(row[band + 14], 255);
 }
 
-class CrystalBallsScene : public TitleSceneTest {
+class CrystalBallsScene : public SceneTest {
 protected:
     // The man scene leaves its last frame and the faded title palette; the balls start from them.
-    CrystalBallsScene() { gfx::presentFrame(vars().scenePicture.pixels); }
+    CrystalBallsScene() : SceneTest({.depthSortEntries = 3000}) {
+        gfx::loadPicture(vars().scenePicture, "titulo3.fgd", 12);
+        gfx::presentFrame(vars().scenePicture.pixels);
+    }
     bool screenBlack() {
         const uint8_t* screen = machine().video().memory();
         return std::all_of(screen, screen + 64000, [](uint8_t p) { return p == 0; });
@@ -234,7 +231,7 @@ protected:
 TEST_F(CrystalBallsScene, SilentRunLastsSevenHundredTicksThenWipes) {
     const uint32_t start = ticks();
     const std::vector<uint32_t> at = {60, 250, 450, 640};
-    for (uint32_t t : at) probe_->ticks.push_back(start + t);
+    for (uint32_t t : at) display().snapshotAtTicks({start + t});
     const platform::ColourTable colours = machine().video().colours();
     const size_t blocks = machine().memory().liveBlocks();
 
@@ -248,11 +245,8 @@ TEST_F(CrystalBallsScene, SilentRunLastsSevenHundredTicksThenWipes) {
     EXPECT_EQ(machine().memory().liveBlocks(), blocks);
     EXPECT_EQ(vars().DrawTarget, vars().FrameBuffer.pixels);
     const std::map<uint32_t, uint64_t> golden = {
-        {60, 0x6277ddee64ee62b9}, {250, 0xfa66aeac386af2a0}, {450, 0x41b2ad275fb82e7c}, {640, 0x2782460e826952ce}};
-    for (uint32_t t : at) {
-        ASSERT_TRUE(probe_->hashes.count(start + t)) << t;
-        EXPECT_EQ(probe_->hashes[start + t], golden.at(t)) << "tick " << t << ": 0x" << std::hex << probe_->hashes[start + t];
-    }
+        {60, 0xa952368492e167ffull}, {250, 0xd6489f36078c62e2ull}, {450, 0xa12628746f9bf81eull}, {640, 0x67e644d87c1e3290ull}};
+    for (uint32_t t : at) EXPECT_EQ(display().atTick(start + t).hash, golden.at(t)) << "tick " << t;
 }
 
 TEST_F(CrystalBallsScene, EndsUnderABudgetOfLoopPasses) {
@@ -266,12 +260,12 @@ TEST_F(CrystalBallsScene, EndsUnderABudgetOfLoopPasses) {
     const Case cases[] = {{"to its own limit, then waiting for the order", 720, 701}, {"to music order 22", 400, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto& card = useScheduledMusic();
+        auto& card = playMusic();
         const uint32_t start = ticks();
-        card.orderAt = [start, c](uint32_t now) { return uint8_t(now - start >= c.orderTick ? 22 : 21); };
+        card.scheduleByTick({{0, 21}, {start + c.orderTick, 22}});
         constexpr uint64_t Budget = 20000;  // about one pass per millisecond of 700 ticks, and more
         card.onQuery = [&card] {
-            if (card.queries > Budget) throw std::runtime_error("the frame loop spins without idling");
+            if (card.queries() > Budget) throw std::runtime_error("the frame loop spins without idling");
         };
         uint32_t frames = 0;
         ASSERT_NO_THROW(frames = framesPresented([&] { scenes1::crystalBallsScene(vars().scenePicture); }));
@@ -329,13 +323,7 @@ TEST(CrystalBallsMaps, MissingOrMisshapenMapsAreCorrupted) {
             testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {{18, good}, {19, map}, {20, good}});
         }
         scenes1::LensMaps maps;
-        std::string message;
-        try {
-            scenes1::loadLensMaps(maps);
-        } catch (const show::ProgramExit& e) {
-            message = e.printed;
-        }
-        EXPECT_EQ(message, show::MsgFilesCorrupted);
+        EXPECT_EQ(testing_support::fatalMessageOf([&] { scenes1::loadLensMaps(maps); }), show::MsgFilesCorrupted);
         std::filesystem::remove_all(dir);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "engine3d/depth_sort.h"
 #include "engine3d/mesh_render.h"
@@ -9,15 +10,18 @@
 #include "engine3d/texture_coords.h"
 #include "engine3d/texture_fill.h"
 #include "engine3d/transform.h"
+#include "gfx/framebuffer.h"
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "scenes1/donuts.h"
 #include "scenes1/donuts_player.h"
-#include "tests/scenes1/scene_test_support.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace scenes1;
-using scenes1_test::SceneTest;
+using testing_support::SceneTest;
+using testing_support::fatalMessageOf;
 
 TEST(DonutsShrink, NearestPixelWithHalfStepOffsets) {
     testing_support::TestProgram program;
@@ -61,12 +65,10 @@ TEST(DonutsCubeWindow, UpsideDownIntoTheTextureCorner) {
 // picture itself) in scenePicture and the FrameBuffer, the depth-sort buffer and the edge table.
 class Donuts : public SceneTest {
 protected:
-    Donuts() {
+    Donuts() : SceneTest({.depthSortEntries = 3000, .textureEdgeTable = true}) {
         gfx::loadPicture(vars().scenePicture, "graymarb.fgd", 8);
         gfx::copyBytes(vars().FrameBuffer.pixels, vars().scenePicture.pixels, 64000);
         gfx::setPalette(vars().scenePicture.palette);
-        engine3d::allocDepthSortBuffer(3000);
-        engine3d::initTextureEdgeTable();
     }
     uint64_t runScene() {
         const uint32_t start = vars().TickCounter.load();
@@ -79,7 +81,7 @@ protected:
 
 TEST_F(Donuts, SilentRunPlaysBothPathsToTheEndThenFadesToWhite) {
     const size_t blocksBefore = machine().memory().liveBlocks();
-    const auto& probe = probeAt({200, 700});
+    display().snapshotAtTicks({200, 700});
     const uint64_t ticks = runScene();
     // Entries 0..349 and 0..669 are due at ticks 0..349 and 0..669 of each phase; then 10 retraces.
     EXPECT_GE(ticks, 349u + 669u + 8u);
@@ -90,12 +92,13 @@ TEST_F(Donuts, SilentRunPlaysBothPathsToTheEndThenFadesToWhite) {
     EXPECT_EQ(vars().gouraudLightScale, 63);
     EXPECT_EQ(vars().gouraudLighting, 1);
 
-    EXPECT_EQ(probe.at(200).value_or(0), 0xbaec8f4288b65be6u) << std::hex << probe.at(200).value_or(0);  // rings rising
-    EXPECT_EQ(probe.at(700).value_or(0), 0xe03296f05740cb38u) << std::hex << probe.at(700).value_or(0);  // the cube
+    // The rings rising; the cube.
+    const std::map<uint32_t, uint64_t> golden = {{200, 0x2bc8483680b24f85ull}, {700, 0x901218fd2993c34bull}};
+    EXPECT_EQ(display().tickHashes(), golden);
 }
 
 TEST_F(Donuts, MusicEndsEachPhaseAtItsOrder) {
-    playMusic([](uint32_t tick) { return uint8_t(tick >= 300 ? 12 : tick >= 100 ? 10 : 9); });
+    playMusic().scheduleByTick({{0, 9}, {100, 10}, {300, 12}});
     const uint64_t ticks = runScene();
     EXPECT_GE(ticks, 300u + 8u);
     EXPECT_LE(ticks, 300u + 12u);
@@ -137,7 +140,7 @@ protected:
 };
 
 TEST_F(RingsOnCube, MusicAlreadyThereDrawsNothing) {
-    playMusic([](uint32_t) { return uint8_t(12); });
+    playMusic().setOrder(12);
     std::memset(vars().FrameBuffer.pixels, 0xAA, 64000);
     EXPECT_EQ(play(), 0);
     EXPECT_EQ(machine().sceneLog().scenes().back().frames, 0u);
@@ -146,10 +149,7 @@ TEST_F(RingsOnCube, MusicAlreadyThereDrawsNothing) {
 
 TEST_F(RingsOnCube, SlowFramesSkipEntriesButTheLastIsDrawn) {
     // Three ticks pass between two looks at the clock: entries 0, 3, 6, ... 669.
-    playMusic([this](uint32_t) {
-        vars().TickCounter.fetch_add(3);
-        return uint8_t(0);
-    });
+    playMusic().onQuery = [this] { vars().TickCounter.fetch_add(3); };
     EXPECT_EQ(play(), 224);
     EXPECT_EQ(cube.centreX, cubePath[669].centreX);
     EXPECT_EQ(cube.angleB, cubePath[669].angleB);

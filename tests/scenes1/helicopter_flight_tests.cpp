@@ -9,28 +9,23 @@
 
 #include "engine3d/mesh.h"
 #include "engine3d/transform.h"
+#include "gfx/framebuffer.h"
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "scenes1/helicopter_flight.h"
 #include "scenes1/helicopter_flight_path.h"
 #include "scenes1/helicopter_flight_rotor.h"
 #include "show/fatal.h"
 #include "show/program.h"
-#include "tests/support/scene_frame_probe.h"
-#include "tests/support/test_program.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace scenes1;
+using testing_support::fatalMessageOf;
 
-template <class Body>
-std::string fatalMessageOf(Body&& body) {
-    try {
-        body();
-    } catch (const show::ProgramExit& e) {
-        return e.printed;
-    }
-    return "";
-}
+// What the main routine gives the scene.
+const testing_support::SceneSetUp HelicopterSetUp = {.depthSortEntries = 3000, .textureEdgeTable = true};
 
 // A mesh record without faces whose vertices live in the test: vertex i has x = tag + i.
 struct FacelessMesh {
@@ -43,9 +38,9 @@ struct FacelessMesh {
     engine3d::GouraudMesh mesh;
 };
 
-class HelicopterFlight : public ::testing::Test {
+class HelicopterFlight : public testing_support::SceneTest {
 protected:
-    HelicopterFlight() : t(resources::ProgramId::PartOne, KALMORA_BINARY_DIR) { testing_support::prepareSceneProgram(3000); }
+    HelicopterFlight() : SceneTest(HelicopterSetUp) {}
 
     engine3d::PlacementPath allocPath(int entries) {
         auto* path = reinterpret_cast<engine3d::PlacementPath>(show::allocBlock(entries * 12));
@@ -54,12 +49,11 @@ protected:
     }
     // Loads the helicopter's picture into scenePicture and sets its palette, as part one does.
     gfx::Picture& helicopterPicture() {
-        gfx::Picture& picture = t.vars().scenePicture;
+        gfx::Picture& picture = vars().scenePicture;
         gfx::loadPicture(picture, "heli.fgd", 21);
         gfx::setPalette(picture.palette);
         return picture;
     }
-    testing_support::TestProgram t;
 };
 
 TEST_F(HelicopterFlight, PathRisesHoversSpinsAndLeaves) {
@@ -116,10 +110,10 @@ TEST_F(HelicopterFlight, RotorShapeFollowsTheFramesDrawn) {
         for (int i = 0; i < c.frames; ++i) path[i] = engine3d::Placement{100, 160, 30000, 0, 0};
 
         std::vector<int> shapes;
-        std::atomic<uint32_t>* counter = &t.vars().TickCounter;
+        std::atomic<uint32_t>* counter = &vars().TickCounter;
         const engine3d::GouraudVertex* rotorStart = &helicopter.vertices[RotorFirstVertex];
         const uint32_t step = c.ticksPerInterrupt;
-        t.machine().clock().setTickHandler([&shapes, counter, rotorStart, step] {
+        machine().clock().setTickHandler([&shapes, counter, rotorStart, step] {
             counter->fetch_add(step);
             const int shape = (rotorStart->x - 10001) / 1000;
             if (shapes.empty() || shapes.back() != shape) shapes.push_back(shape);
@@ -146,8 +140,7 @@ TEST_F(HelicopterFlight, MeshesOfOtherSizesAreRefused) {
                           Case{897, {331, 331, 332}}}) {
         SCOPED_TRACE(std::to_string(c.helicopterVertices) + " / " + std::to_string(c.rotorVertices[1]) + " / " +
                      std::to_string(c.rotorVertices[2]));
-        testing_support::TestProgram fresh(resources::ProgramId::PartOne, KALMORA_BINARY_DIR);
-        testing_support::prepareSceneProgram(3000);
+        testing_support::SceneProgram fresh(HelicopterSetUp);
         FacelessMesh helicopter(c.helicopterVertices, 0);
         FacelessMesh r0(c.rotorVertices[0], 0), r1(c.rotorVertices[1], 0), r2(c.rotorVertices[2], 0);
         engine3d::PlacementPath path = allocPath(2);
@@ -162,20 +155,20 @@ TEST_F(HelicopterFlight, MeshesOfOtherSizesAreRefused) {
 
 TEST_F(HelicopterFlight, SilentFlightPlaysItsPathOverThePicture) {
     gfx::Picture& picture = helicopterPicture();
-    const size_t blocks = t.machine().memory().liveBlocks();
-    const uint32_t begin = t.machine().showTimeMs();
-    auto& probe = testing_support::addFrameProbe(t.machine(), {500, 2000, 6000, 8500});
+    const size_t blocks = machine().memory().liveBlocks();
+    const uint32_t begin = machine().showTimeMs();
+    display().snapshotAtShowTimes({500, 2000, 6000, 8500});
     helicopterScene(picture);
     // Entry 549 is due at tick 549 of the timer started before the picture's palette was set.
-    const uint32_t duration = t.machine().showTimeMs() - begin;
+    const uint32_t duration = machine().showTimeMs() - begin;
     EXPECT_GE(duration, 9120u);
     EXPECT_LE(duration, 9160u);
-    EXPECT_EQ(t.machine().memory().liveBlocks(), blocks);  // path and meshes freed
-    EXPECT_EQ(t.vars().gouraudLightScale, 64);
+    EXPECT_EQ(machine().memory().liveBlocks(), blocks);  // path and meshes freed
+    EXPECT_EQ(vars().gouraudLightScale, 64);
 
     // Leaving: at 8.5 s the helicopter is in the upper left over the picture, the picture elsewhere;
     // the last entry is above the screen, so the flight ends on the picture alone.
-    const std::vector<uint8_t>& leaving = probe.pixelsAt(8500);
+    const std::vector<uint8_t>& leaving = display().atShowTime(8500).pixels;
     ASSERT_EQ(leaving.size(), 64000u);
     int differing = 0;
     for (int y = 0; y < 200; ++y) {
@@ -187,14 +180,14 @@ TEST_F(HelicopterFlight, SilentFlightPlaysItsPathOverThePicture) {
         }
     }
     EXPECT_GT(differing, 1000);
-    EXPECT_TRUE(std::equal(picture.pixels, picture.pixels + 64000, t.machine().video().memory()));
+    EXPECT_TRUE(std::equal(picture.pixels, picture.pixels + 64000, machine().video().memory()));
     const std::map<uint32_t, uint64_t> expected = {
-        {500, 6327554647397724922ull},
-        {2000, 509592637197064483ull},
-        {6000, 1602744370530324939ull},
-        {8500, 7514916043981025479ull},
+        {500, 0x31a334989c781816ull},
+        {2000, 0xc61c5ded874245efull},
+        {6000, 0xa7468200f1c05a77ull},
+        {8500, 0xaa22154607d484d3ull},
     };
-    EXPECT_EQ(probe.hashes(), expected);
+    EXPECT_EQ(display().showTimeHashes(), expected);
 }
 
 TEST_F(HelicopterFlight, MusicEndsTheFlight) {
@@ -206,11 +199,10 @@ TEST_F(HelicopterFlight, MusicEndsTheFlight) {
     for (const Case& c : {Case{"order 24 already there: only the picture", 0, 0, 20},
                           Case{"order 24 after 3 s", 3000, 3000, 3020}}) {
         SCOPED_TRACE(c.what);
-        testing_support::TestProgram fresh(resources::ProgramId::PartOne, KALMORA_BINARY_DIR);
-        testing_support::prepareSceneProgram(3000);
+        testing_support::SceneProgram fresh(HelicopterSetUp);
         gfx::Picture& picture = fresh.vars().scenePicture;
         gfx::loadPicture(picture, "heli.fgd", 21);
-        testing_support::useScriptedMusic(fresh.machine(), {{0, 23}, {c.orderAtMs, 24}});
+        fresh.playMusic().scheduleByShowTime({{0, 23}, {c.orderAtMs, 24}});
         helicopterScene(picture);
         EXPECT_GE(fresh.machine().showTimeMs(), c.minMs);
         EXPECT_LE(fresh.machine().showTimeMs(), c.maxMs);
@@ -223,7 +215,7 @@ TEST_F(HelicopterFlight, MusicEndsTheFlight) {
 TEST_F(HelicopterFlight, NoMemoryForThePath) {
     gfx::Picture& picture = helicopterPicture();
     // What the four meshes take, measured by loading them once.
-    platform::Memory& memory = t.machine().memory();
+    platform::Memory& memory = machine().memory();
     const uint64_t before = memory.paragraphsInUse();
     engine3d::GouraudMesh meshes[4];
     for (int i = 0; i < 4; ++i) engine3d::loadGouraudMesh(meshes[i], "mesh", int16_t(24 + i));

@@ -3,14 +3,20 @@
 #include "scenes1/man_and_morphs.h"
 
 #include <filesystem>
+#include <map>
+#include <vector>
+
+#include "gfx/picture.h"
+#include "resources/packed_file.h"
 
 #include "scenes1/man_offsets.h"
 #include "scenes1/man_sequences.h"
-#include "tests/scenes1/title_scene_harness.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-using title_scene_test::TitleSceneTest;
+using testing_support::fatalMessageOf;
+using testing_support::SceneTest;
 
 // Value j of array `axis` (0 x, 1 y, 2 z) of set k in the fixture's table: negative ones too.
 int16_t tableValue(int k, int axis, int j) { return int16_t((k * 3 + axis) * 1000 + j - 6000); }
@@ -27,15 +33,6 @@ std::vector<uint8_t> offsetTableBytes() {
         }
     }
     return bytes;
-}
-
-std::string fatalOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const show::ProgramExit& e) {
-        return e.printed;
-    }
-    return "";
 }
 
 TEST(SculptureOffsets, FourSetsOfXYZInTableOrder) {
@@ -55,7 +52,7 @@ TEST(SculptureOffsets, FourSetsOfXYZInTableOrder) {
     // Arrays too small for the table are refused.
     scenes1::SculptureOffsets small = sets;
     small[2].capacity = 659;
-    EXPECT_EQ(fatalOf([&] { scenes1::readSculptureOffsets(small); }), show::MsgInternalError);
+    EXPECT_EQ(fatalMessageOf([&] { scenes1::readSculptureOffsets(small); }), show::MsgInternalError);
     std::filesystem::remove_all(dir);
 }
 
@@ -64,22 +61,26 @@ TEST(SculptureOffsets, MissingOrShortTableIsCorrupted) {
     testing_support::TestProgram program(resources::ProgramId::PartOne, dir);
     scenes1::SculptureOffsets sets;
     for (auto& set : sets) set = scenes1::allocMorphOffsets(scenes1::SculptureOffsetValues);
-    EXPECT_EQ(fatalOf([&] { scenes1::readSculptureOffsets(sets); }), show::MsgFilesCorrupted);
+    EXPECT_EQ(fatalMessageOf([&] { scenes1::readSculptureOffsets(sets); }), show::MsgFilesCorrupted);
     // The file ends inside the table.
     testing_support::writeTestPack(dir, resources::ProgramId::PartOne, {{17, offsetTableBytes()}},
                                    long(resources::resourceOffset(17) + 7001));
-    EXPECT_EQ(fatalOf([&] { scenes1::readSculptureOffsets(sets); }), show::MsgFilesCorrupted);
+    EXPECT_EQ(fatalMessageOf([&] { scenes1::readSculptureOffsets(sets); }), show::MsgFilesCorrupted);
     std::filesystem::remove_all(dir);
 }
 
-class ManScene : public TitleSceneTest {};
+// The title picture in scenePicture, as the main routine hands it over.
+class ManScene : public SceneTest {
+protected:
+    ManScene() : SceneTest({.depthSortEntries = 3000}) { gfx::loadPicture(vars().scenePicture, "titulo3.fgd", 12); }
+};
 
 TEST_F(ManScene, SilentRunPlaysEveryFrameAndEndsUnderTheFadedTitle) {
     // Hashes of the screen (video memory and colour table) at ticks of the scene's own clock:
     // the man, the goblet rising, the burst, the sculpture at its second and fourth change.
     const uint32_t start = ticks();
     const std::vector<uint32_t> at = {300, 660, 1100, 1700, 2500};
-    for (uint32_t t : at) probe_->ticks.push_back(start + t);
+    for (uint32_t t : at) display().snapshotAtTicks({start + t});
     const size_t blocks = machine().memory().liveBlocks();
 
     const uint32_t frames = framesPresented([&] { scenes1::manScene(vars().scenePicture); });
@@ -99,24 +100,17 @@ TEST_F(ManScene, SilentRunPlaysEveryFrameAndEndsUnderTheFadedTitle) {
         EXPECT_EQ(c.b, ((palette[3 * i + 2] * 9 + 255) / 10) >> 2) << i;
     }
     const std::map<uint32_t, uint64_t> golden = {
-        {300, 0xabeee887ad69ce14}, {660, 0x22627ef3fbe5e209}, {1100, 0x6fe3bd3ce3e13f4a},
-        {1700, 0xf13ad349334fdb83}, {2500, 0x54c8f2ed71af23e0},
+        {300, 0xaa23c25dd464608aull}, {660, 0x887562333742e1abull}, {1100, 0x0b3b692048a37fa4ull},
+        {1700, 0x95e16d6ce1bcec21ull}, {2500, 0x6d4fc7688703b232ull},
     };
-    for (uint32_t t : at) {
-        ASSERT_TRUE(probe_->hashes.count(start + t)) << t;
-        EXPECT_EQ(probe_->hashes[start + t], golden.at(t)) << "tick " << t << ": 0x" << std::hex << probe_->hashes[start + t];
-    }
+    for (uint32_t t : at) EXPECT_EQ(display().atTick(start + t).hash, golden.at(t)) << "tick " << t;
 }
 
 TEST_F(ManScene, MusicOrdersEndEachSequence) {
     // Order 14 is already there when the man starts: neither he nor path A draws a frame, and the
     // burst runs over all 820 entries of path B; order 16 comes at tick 1000, 20 at tick 1500.
-    auto& card = useScheduledMusic();
     const uint32_t start = ticks();
-    card.orderAt = [start](uint32_t now) {
-        const uint32_t t = now - start;
-        return uint8_t(t < 1000 ? 14 : t < 1500 ? 16 : 20);
-    };
+    playMusic().scheduleByTick({{0, 14}, {start + 1000, 16}, {start + 1500, 20}});
     const gfx::Picture& title = vars().scenePicture;
     EXPECT_EQ(framesPresented([&] { scenes1::manSequence(title); }), 0u);
     EXPECT_EQ(framesPresented([&] { scenes1::gobletSequence(title); }), 820u + 1);

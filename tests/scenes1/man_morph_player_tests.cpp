@@ -10,7 +10,7 @@
 #include "scenes1/man_offsets.h"
 #include "show/timer.h"
 #include "tests/engine3d/engine3d_fixture.h"
-#include "tests/scenes1/title_scene_harness.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -186,11 +186,7 @@ TEST_F(MorphPlayer, ShapeMovesTowardsTheOffsetAndTheBaseComesBack) {
 }
 
 TEST_F(MorphPlayer, MusicAtTheStopOrderEndsItBeforeAnyFrame) {
-    auto card = std::make_unique<title_scene_test::ScheduledOrderCard>();
-    card->orderAt = [](uint32_t) { return uint8_t(16); };
-    machine_.setSoundCard(std::move(card));
-    show::program().soundKit.driverLoaded = true;
-    show::program().soundActive = 1;
+    testing_support::playScriptedMusic(machine_, show::program()).setOrder(16);
     std::fill(gfx::screenMemory(), gfx::screenMemory() + 64000, uint8_t(0xEE));
     EXPECT_EQ(scenes1::playMorphPath(10, 16, mesh, path, background, nullptr, work), 0);
     EXPECT_EQ(gfx::screenMemory()[0], 0xEE);

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "scenes1/marble_melt.h"
-#include "tests/scenes1/scene_test_support.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace scenes1;
-using scenes1_test::SceneTest;
+using testing_support::SceneTest;
+using testing_support::fatalMessageOf;
 using testing_support::TestProgram;
 
 // Blocks as the loader gives them: 64000 pixels in a zeroed block of 64 KB.
@@ -92,7 +95,7 @@ protected:
 
 TEST_F(MarbleMelt, FadesInThenTwentyPassesKeepingTheUnmarkedPixels) {
     const size_t blocksBefore = machine().memory().liveBlocks();
-    const auto& probe = probeAt({30});
+    display().snapshotAtTicks({30});
     const uint64_t ticks = runScene();
     // 61 palette writes and 20 passes, each waiting for a retrace: 81 retraces of 1/70 s.
     EXPECT_GE(ticks, 68u);
@@ -120,12 +123,13 @@ TEST_F(MarbleMelt, FadesInThenTwentyPassesKeepingTheUnmarkedPixels) {
     const uint8_t* palette = vars().scenePicture.palette;
     for (size_t k = 0; k < 256; ++k) EXPECT_EQ(colours[k].g, palette[3 * k + 1] >> 2) << k;
 
-    EXPECT_EQ(probe.at(30).value_or(0), 0xf0b12726372f6aa1u) << std::hex << probe.at(30).value_or(0);  // fading in
-    EXPECT_EQ(scenes1_test::screenHash(machine().video()), 0xfd16455dc0b356d9u) << std::hex << scenes1_test::screenHash(machine().video());
+    // Fading in; the last frame.
+    EXPECT_EQ(display().tickHashes(), (std::map<uint32_t, uint64_t>{{30, 0x1c6535916023eef4ull}}));
+    EXPECT_EQ(platform::displayHash(machine().video()), 0x9b475fd36988106aull);
 }
 
 TEST_F(MarbleMelt, WithMusicWaitsForOrderNine) {
-    playMusic([](uint32_t tick) { return uint8_t(tick >= 300 ? 9 : 8); });
+    playMusic().scheduleByTick({{0, 8}, {300, 9}});
     runScene();
     EXPECT_GE(vars().TickCounter.load(), 300u);
     EXPECT_LE(vars().TickCounter.load(), 301u);

@@ -9,11 +9,11 @@
 #include "gfx/framebuffer.h"
 #include "scenes1/opening_scroller.h"
 #include "show/fatal.h"
-#include "tests/support/scene_harness.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-using testing_support::SceneHarness;
+using testing_support::SceneProgram;
 
 TEST(OpeningScroller, ColumnsOfEachStep) {
     struct Case {
@@ -72,18 +72,18 @@ void expectScreen(const std::vector<uint8_t>& screen, SourceColumn source, const
 
 TEST(OpeningScroller, StripsEnterCrossAndLeavePacedByTheDisplay) {
     const std::string dir = writeStripPack();
-    SceneHarness h(resources::ProgramId::PartOne, dir);
+    SceneProgram h({.dataDirectory = dir});
     // The result of step i is on the display from 4 + 2 (i + 320) refreshes after the start: one
     // for the palette write, two waits per step, and the refresh after the copy.
     const uint64_t start = h.refreshNumber();
     const std::map<int, int> stepAt = {{-320, 0}, {-319, 0}, {0, 0}, {704, 0}, {705, 0}};
     std::map<int, std::vector<uint8_t>> seen;
-    h.machine().addDisplay(std::make_unique<testing_support::ScreenProbe>(
-        h.machine().clock(), [&](const platform::Video& v, uint64_t refresh) {
-            for (const auto& [step, unused] : stepAt) {
-                if (refresh == start + 4 + 2 * uint64_t(step + 320)) seen[step].assign(v.memory(), v.memory() + 64000);
-            }
-        }));
+    h.display().watch([&](const platform::Video& v) {
+        const uint64_t refresh = h.refreshNumber();
+        for (const auto& [step, unused] : stepAt) {
+            if (refresh == start + 4 + 2 * uint64_t(step + 320)) seen[step].assign(v.memory(), v.memory() + 64000);
+        }
+    });
     scenes1::openingScroller();
     EXPECT_EQ(h.refreshNumber() - start, 1u + 2688u);  // the palette write, then 1344 steps of two
     ASSERT_EQ(seen.size(), stepAt.size());
@@ -106,22 +106,22 @@ TEST(OpeningScroller, StripsEnterCrossAndLeavePacedByTheDisplay) {
 TEST(OpeningScroller, TheMusicStartsAtStepFiftyOnlyWithSound) {
     const std::string dir = writeStripPack();
     {
-        SceneHarness h(resources::ProgramId::PartOne, dir);
-        testing_support::ScriptedMusicCard& card = h.soundOn();
+        SceneProgram h({.dataDirectory = dir});
+        testing_support::ScriptedMusicCard& card = h.playMusic();
         const uint64_t start = h.refreshNumber();
         uint64_t startedAt = 0;
         card.onStartMusic = [&] { startedAt = h.refreshNumber(); };
         scenes1::openingScroller();
-        EXPECT_EQ(card.startMusicCalls, 1);
+        EXPECT_EQ(card.startMusicCalls(), 1);
         EXPECT_EQ(startedAt - start, 1u + 740u);  // after the palette write and 370 steps
     }
     {
-        SceneHarness h(resources::ProgramId::PartOne, dir);
-        testing_support::ScriptedMusicCard& card = h.soundOn();
+        SceneProgram h({.dataDirectory = dir});
+        testing_support::ScriptedMusicCard& card = h.playMusic();
         h.vars().soundActive = 0;
         const uint64_t start = h.refreshNumber();
         scenes1::openingScroller();
-        EXPECT_EQ(card.startMusicCalls, 0);
+        EXPECT_EQ(card.startMusicCalls(), 0);
         EXPECT_EQ(h.refreshNumber() - start, 1u + 2688u);
     }
     std::filesystem::remove_all(dir);
@@ -133,25 +133,22 @@ TEST(OpeningScroller, ADamagedStripEndsTheShow) {
     std::vector<uint8_t> damaged = testing_support::fgdBytes({}, 1024, 200, {0xC0 | 63, 1});
     std::map<int, std::vector<uint8_t>> resources{{2, testing_support::sineTableBytes()}, {5, damaged}};
     testing_support::writeTestPack(dir, resources::ProgramId::PartOne, resources);
-    SceneHarness h(resources::ProgramId::PartOne, dir);
-    try {
-        scenes1::openingScroller();
-        ADD_FAILURE() << "the scroller ran with a damaged strip";
-    } catch (const show::ProgramExit& e) {
-        EXPECT_EQ(e.printed, show::MsgFilesCorrupted);
-    }
+    SceneProgram h({.dataDirectory = dir});
+    EXPECT_EQ(testing_support::fatalMessageOf([] { scenes1::openingScroller(); }), show::MsgFilesCorrupted);
     std::filesystem::remove_all(dir);
 }
 
 TEST(OpeningScroller, FramesOfTheShippedStrips) {
-    SceneHarness h;
-    const uint32_t t0 = h.showTimeMs();
+    SceneProgram h;
     // Entering, the title across the screen, the music step, leaving, and the black end.
-    h.hashAt({t0 + 3000, t0 + 10570, t0 + 20000, t0 + 30000, t0 + 38300});
-    scenes1::openingScroller();
-    const std::vector<uint64_t> golden = {13178858105244752820ull, 2184383987580795001ull, 6188427317676742798ull,
-                                          15041444711763372967ull, 744166318452827522ull};
-    EXPECT_EQ(h.hashes, golden);
+    const std::map<uint32_t, uint64_t> golden = {
+        {3000, 0xd39a2ff594de4a3aull},
+        {10570, 0xdf20d31a4ac2cadbull},
+        {20000, 0x8ad1359e44b188f0ull},
+        {30000, 0x2ba78ae02fd4bdd5ull},
+        {38300, 0xb5a9137854177198ull},
+    };
+    EXPECT_EQ(h.hashesWhileRunning(scenes1::openingScroller, {3000, 10570, 20000, 30000, 38300}), golden);
 }
 
 }  // namespace

@@ -10,33 +10,26 @@
 #include "scenes1/textured_rings_tunnel.h"
 #include "show/fatal.h"
 #include "show/program.h"
-#include "tests/support/scene_frame_probe.h"
-#include "tests/support/test_program.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace scenes1;
+using testing_support::fatalMessageOf;
 
-template <class Body>
-std::string fatalMessageOf(Body&& body) {
-    try {
-        body();
-    } catch (const show::ProgramExit& e) {
-        return e.printed;
-    }
-    return "";
-}
+// What the main routine gives the scene.
+const testing_support::SceneSetUp RingsSetUp = {.depthSortEntries = 3000, .textureEdgeTable = true};
 
-class TexturedRings : public ::testing::Test {
+
+class TexturedRings : public testing_support::SceneTest {
 protected:
-    TexturedRings() : t(resources::ProgramId::PartOne, KALMORA_BINARY_DIR) { testing_support::prepareSceneProgram(3000); }
-    TexturedRingsState& state() { return t.vars().texturedRings; }
-    const uint8_t* frameBuffer() { return t.vars().FrameBuffer.pixels; }
+    TexturedRings() : SceneTest(RingsSetUp) {}
+    TexturedRingsState& state() { return vars().texturedRings; }
+    const uint8_t* frameBuffer() { return vars().FrameBuffer.pixels; }
     int drawnPixels() {
         const uint8_t* fb = frameBuffer();
         return int(std::count_if(fb, fb + 64000, [](uint8_t v) { return v != 0; }));
     }
-    testing_support::TestProgram t;
 };
 
 TEST_F(TexturedRings, GrowthTable) {
@@ -166,58 +159,58 @@ TEST_F(TexturedRings, NoJointUntilTheSecondRingArrives) {
 
 TEST_F(TexturedRings, SilentRunFliesFor1550TicksAndEndsWhite) {
     // Frames at 5 s, 20 s and 45 s into the run (the run starts at show time `begin`).
-    const size_t blocks = t.machine().memory().liveBlocks();
+    const size_t blocks = machine().memory().liveBlocks();
     texturedRings(1);
-    EXPECT_NE(t.vars().ShadeTable, nullptr);
-    const uint32_t begin = t.machine().showTimeMs();
-    auto& probe = testing_support::addFrameProbe(t.machine(), {begin + 5000, begin + 20000, begin + 45000});
+    EXPECT_NE(vars().ShadeTable, nullptr);
+    const uint32_t begin = machine().showTimeMs();
+    display().snapshotAtShowTimes({begin + 5000, begin + 20000, begin + 45000});
     texturedRings(0);
-    const uint32_t duration = t.machine().showTimeMs() - begin;
+    const uint32_t duration = machine().showTimeMs() - begin;
     // 10 + 1 fade writes, 1551 ticks at 30 Hz (51.7 s), then 6 fade writes.
     EXPECT_GE(duration, 51700u);
     EXPECT_LE(duration, 52100u);
     EXPECT_EQ(state().swingShift, 2);
-    EXPECT_EQ(t.vars().ShadeTable, nullptr);
+    EXPECT_EQ(vars().ShadeTable, nullptr);
     EXPECT_EQ(state().texture.pixels, nullptr);
-    EXPECT_EQ(t.machine().memory().liveBlocks(), blocks);  // texture, turned texture, shade table freed
-    for (const platform::Rgb666& c : t.machine().video().colours()) ASSERT_EQ(c, (platform::Rgb666{63, 63, 63}));
+    EXPECT_EQ(machine().memory().liveBlocks(), blocks);  // texture, turned texture, shade table freed
+    for (const platform::Rgb666& c : machine().video().colours()) ASSERT_EQ(c, (platform::Rgb666{63, 63, 63}));
     // Back at 60 Hz.
-    const uint32_t ticks = t.vars().TickCounter.load();
-    const uint32_t at = t.machine().showTimeMs();
-    while (t.machine().showTimeMs() < at + 1000) t.machine().idle();
-    EXPECT_NEAR(double(t.vars().TickCounter.load() - ticks), 60.0, 1.0);
+    const uint32_t ticks = vars().TickCounter.load();
+    const uint32_t at = machine().showTimeMs();
+    while (machine().showTimeMs() < at + 1000) machine().idle();
+    EXPECT_NEAR(double(vars().TickCounter.load() - ticks), 60.0, 1.0);
 
     // The tunnel fills the screen: nearly every pixel drawn in the middle of the run.
-    const std::vector<uint8_t>& mid = probe.pixelsAt(begin + 20000);
+    const std::vector<uint8_t>& mid = display().atShowTime(begin + 20000).pixels;
     ASSERT_EQ(mid.size(), 64000u);
     EXPECT_GT(std::count_if(mid.begin(), mid.end(), [](uint8_t v) { return v != 0; }), 50000);
     const std::map<uint32_t, uint64_t> expected = {
-        {begin + 5000, 13644130184197562274ull},
-        {begin + 20000, 17699547563509308486ull},
-        {begin + 45000, 11113688477702802771ull},
+        {begin + 5000, 0x7cc478d5b816409eull},
+        {begin + 20000, 0xe9554d1f7499d942ull},
+        {begin + 45000, 0xfcdc8971549f7b3full},
     };
-    EXPECT_EQ(probe.hashes(), expected);
+    EXPECT_EQ(display().showTimeHashes(), expected);
 }
 
 TEST_F(TexturedRings, MusicAtTheEndOrderStopsTheTunnelAtOnce) {
-    testing_support::useScriptedMusic(t.machine(), {{0, 28}});
+    playMusic().setOrder(28);
     texturedRings(1);
-    const uint32_t begin = t.machine().showTimeMs();
+    const uint32_t begin = machine().showTimeMs();
     texturedRings(0);
     // Only the two fades: the screen stayed black behind them.
-    EXPECT_LT(t.machine().showTimeMs() - begin, 400u);
+    EXPECT_LT(machine().showTimeMs() - begin, 400u);
     EXPECT_EQ(drawnPixels(), 0);
-    const uint8_t* screen = t.machine().video().memory();
+    const uint8_t* screen = machine().video().memory();
     EXPECT_EQ(std::count(screen, screen + 64000, uint8_t(0)), 64000);
 }
 
 TEST_F(TexturedRings, MusicEndsTheTunnelAndTheSceneWaitsForItsOrder) {
     // Order 28 arrives 10 s into the run.
     texturedRings(1);
-    const uint32_t begin = t.machine().showTimeMs();
-    testing_support::useScriptedMusic(t.machine(), {{0, 27}, {begin + 10000, 28}});
+    const uint32_t begin = machine().showTimeMs();
+    playMusic().scheduleByShowTime({{0, 27}, {begin + 10000, 28}});
     texturedRings(0);
-    const uint32_t duration = t.machine().showTimeMs() - begin;
+    const uint32_t duration = machine().showTimeMs() - begin;
     EXPECT_GE(duration, 10000u);
     EXPECT_LE(duration, 10200u);
     EXPECT_EQ(state().swingShift, 4);  // 10 s is 300 ticks: the swing never widened
@@ -229,8 +222,7 @@ TEST_F(TexturedRings, FailuresEndTheShow) {
 
     // No room for the turned texture (65536 bytes: 4096 paragraphs).
     {
-        testing_support::TestProgram fresh(resources::ProgramId::PartOne, KALMORA_BINARY_DIR);
-        testing_support::prepareSceneProgram(3000);
+        testing_support::SceneProgram fresh(RingsSetUp);
         texturedRings(1);
         platform::Memory& memory = fresh.machine().memory();
         memory.setCapParagraphs(memory.paragraphsInUse() + 4095);

@@ -5,18 +5,19 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <numbers>
 
 #include "platform/scene_log.h"
 #include "scenes1/vivid.h"
 #include "show/fatal.h"
-#include "tests/support/scene_harness.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using scenes1::ViewRecord;
-using testing_support::SceneHarness;
+using testing_support::SceneProgram;
 
 struct RenderedFrame {
     std::unique_ptr<scenes1::DistanceTable> table = std::make_unique<scenes1::DistanceTable>();
@@ -86,14 +87,6 @@ TEST(VividFrame, RecordsAreMirroredAndTurnByTheirTwist) {
     }
 }
 
-// Runs the scene between scene marks; returns its record.
-platform::SceneRecord runVivid(SceneHarness& h) {
-    h.machine().beginScene(1, 3, "vivid");
-    scenes1::vividScene();
-    h.machine().endScene();
-    return h.machine().sceneLog().scenes().back();
-}
-
 // Watches the display: the 100-row mode, the first colour-table write, and whether the picture
 // shown is ever lit outside rows 0..99.
 struct VividWatch {
@@ -102,21 +95,20 @@ struct VividWatch {
     uint64_t writesAtStart = 0;
     bool sawFirstWrite = false;
 
-    void attach(SceneHarness& h) {
+    void attach(SceneProgram& h) {
         writesAtStart = h.machine().video().colourWrites();
-        h.machine().addDisplay(std::make_unique<testing_support::ScreenProbe>(
-            h.machine().clock(), [this](const platform::Video& v, uint64_t) {
-                if (v.maxScanLine() == 3) lowResSeen = true;
-                if (!sawFirstWrite && v.colourWrites() != writesAtStart) {
-                    sawFirstWrite = true;
-                    firstWriteBlack = true;
-                    for (const platform::Rgb666& c : v.colours()) firstWriteBlack &= c == platform::Rgb666{};
-                }
-            }));
+        h.display().watch([this](const platform::Video& v) {
+            if (v.maxScanLine() == 3) lowResSeen = true;
+            if (!sawFirstWrite && v.colourWrites() != writesAtStart) {
+                sawFirstWrite = true;
+                firstWriteBlack = true;
+                for (const platform::Rgb666& c : v.colours()) firstWriteBlack &= c == platform::Rgb666{};
+            }
+        });
     }
 };
 
-void expectLeftBlackAt200Rows(SceneHarness& h) {
+void expectLeftBlackAt200Rows(SceneProgram& h) {
     const platform::Video& v = h.machine().video();
     EXPECT_EQ(v.maxScanLine(), 1);
     for (const platform::Rgb666& c : v.colours()) ASSERT_EQ(c, platform::Rgb666{});
@@ -125,10 +117,10 @@ void expectLeftBlackAt200Rows(SceneHarness& h) {
 }
 
 TEST(VividScene, WithoutSoundItEndsAfterHalfTick540AndFadesAtOnce) {
-    SceneHarness h;
+    SceneProgram h;
     VividWatch watch;
     watch.attach(h);
-    const platform::SceneRecord r = runVivid(h);
+    const platform::SceneRecord r = h.runMarked(scenes1::vividScene);
     // Frames for half ticks 0..540, the fade's 542..560 (541 ended the loop) and the final clear.
     EXPECT_EQ(r.frames, 541u + 19u + 1u);
     // 561 half ticks, then the black write and the 30-step screen fade (about 31 refreshes).
@@ -139,11 +131,10 @@ TEST(VividScene, WithoutSoundItEndsAfterHalfTick540AndFadesAtOnce) {
 }
 
 TEST(VividScene, MusicOrderEightEndsTheTwirl) {
-    SceneHarness h;
-    testing_support::ScriptedMusicCard& card = h.soundOn();
+    SceneProgram h;
     show::ProgramVars& p = h.vars();
-    card.order = [&p] { return uint8_t((p.TickCounter.load() - p.sceneStartTick) / 2 >= 300 ? 8 : 7); };
-    const platform::SceneRecord r = runVivid(h);
+    h.playMusic().orderBy([&p] { return uint8_t((p.TickCounter.load() - p.sceneStartTick) / 2 >= 300 ? 8 : 7); });
+    const platform::SceneRecord r = h.runMarked(scenes1::vividScene);
     // Half ticks 0..299 or 300 before the order is seen, then the 20-half-tick fade goes on twirling.
     EXPECT_GE(r.frames, 300u + 19u + 1u);
     EXPECT_LE(r.frames, 301u + 20u + 1u);
@@ -151,11 +142,10 @@ TEST(VividScene, MusicOrderEightEndsTheTwirl) {
 }
 
 TEST(VividScene, ALateOrderWaitsAndShortensTheFade) {
-    SceneHarness h;
-    testing_support::ScriptedMusicCard& card = h.soundOn();
+    SceneProgram h;
     show::ProgramVars& p = h.vars();
-    card.order = [&p] { return uint8_t((p.TickCounter.load() - p.sceneStartTick) / 2 >= 700 ? 8 : 7); };
-    const platform::SceneRecord r = runVivid(h);
+    h.playMusic().orderBy([&p] { return uint8_t((p.TickCounter.load() - p.sceneStartTick) / 2 >= 700 ? 8 : 7); });
+    const platform::SceneRecord r = h.runMarked(scenes1::vividScene);
     // The twirl stops after half tick 540 and the scene waits for the order; the fade counted from
     // half tick 541 is over by then, so no frame follows but the final clear.
     EXPECT_EQ(r.frames, 541u + 1u);
@@ -168,27 +158,24 @@ TEST(VividScene, ADamagedPictureEndsTheShowInTextMode) {
     testing_support::writeTestPack(dir, resources::ProgramId::PartOne,
                                    {{2, testing_support::sineTableBytes()},
                                     {7, testing_support::fgdBytes({}, 512, 256, {0xC0 | 63, 1})}});
-    SceneHarness h(resources::ProgramId::PartOne, dir);
-    try {
-        scenes1::vividScene();
-        ADD_FAILURE() << "the scene ran without its picture";
-    } catch (const show::ProgramExit& e) {
-        EXPECT_EQ(e.printed, show::MsgFilesCorrupted);
-    }
+    SceneProgram h({.dataDirectory = dir});
+    EXPECT_EQ(testing_support::fatalMessageOf(scenes1::vividScene), show::MsgFilesCorrupted);
     EXPECT_EQ(h.machine().video().mode(), platform::VideoMode::Text);
     EXPECT_EQ(h.machine().video().maxScanLine(), 1);
     std::filesystem::remove_all(dir);
 }
 
 TEST(VividScene, FramesOfTheShippedPicture) {
-    SceneHarness h;
-    const uint32_t t0 = h.showTimeMs();
+    SceneProgram h;
     // The fade-in, the twirl at three moments, the fade-out.
-    h.hashAt({t0 + 250, t0 + 4000, t0 + 9000, t0 + 14000, t0 + 18500});
-    scenes1::vividScene();
-    const std::vector<uint64_t> golden = {17050937389635979151ull, 11569056205842301985ull, 15654630339908151079ull,
-                                          16704817707973120731ull, 8850218435363823707ull};
-    EXPECT_EQ(h.hashes, golden);
+    const std::map<uint32_t, uint64_t> golden = {
+        {250, 0x489ffdaf173de6a7ull},
+        {4000, 0xd72cdc5c2fed9cd9ull},
+        {9000, 0x347dec577f55bac7ull},
+        {14000, 0x211865e0fe5a8213ull},
+        {18500, 0x7c8a3810c36d7aabull},
+    };
+    EXPECT_EQ(h.hashesWhileRunning(scenes1::vividScene, {250, 4000, 9000, 14000, 18500}), golden);
 }
 
 }  // namespace

@@ -11,33 +11,27 @@
 #include "scenes2/car_flight.h"
 #include "show/fatal.h"
 #include "show/program.h"
-#include "tests/support/scene_frame_probe.h"
-#include "tests/support/test_program.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-template <class Body>
-std::string fatalMessageOf(Body&& body) {
-    try {
-        body();
-    } catch (const show::ProgramExit& e) {
-        return e.printed;
-    }
-    return "";
-}
+using testing_support::fatalMessageOf;
 
-class CarFlight : public ::testing::Test {
+// What the main routine gives the scene.
+const testing_support::SceneSetUp CarSetUp = {
+    .program = resources::ProgramId::PartTwo, .depthSortEntries = 2600, .textureEdgeTable = true};
+
+class CarFlight : public testing_support::SceneTest {
 protected:
-    CarFlight() : t(resources::ProgramId::PartTwo, KALMORA_BINARY_DIR) { testing_support::prepareSceneProgram(2600); }
+    CarFlight() : SceneTest(CarSetUp) {}
     // The planet picture on the screen with its palette, as the road leaves it.
     gfx::Picture& planet() {
-        gfx::Picture& picture = t.vars().scenePicture;
+        gfx::Picture& picture = vars().scenePicture;
         gfx::loadPicture(picture, "froad.fgd", 16);
         gfx::setPalette(picture.palette);
         gfx::presentFrame(picture.pixels);
         return picture;
     }
-    testing_support::TestProgram t;
 };
 
 TEST_F(CarFlight, PathComesCloserTurnsRecedesAndLeaves) {
@@ -72,44 +66,44 @@ TEST_F(CarFlight, PathComesCloserTurnsRecedesAndLeaves) {
 
 TEST_F(CarFlight, SilentFlightPlays800TicksThenGoesBlack) {
     gfx::Picture& picture = planet();
-    const size_t blocks = t.machine().memory().liveBlocks();
-    const uint32_t begin = t.machine().showTimeMs();
-    auto& probe = testing_support::addFrameProbe(t.machine(), {begin + 3000, begin + 5000, begin + 9000, begin + 12800});
-    t.vars().gouraudTwoSided = 1;
-    t.vars().gouraudBlendMode = 1;
+    const size_t blocks = machine().memory().liveBlocks();
+    const uint32_t begin = machine().showTimeMs();
+    display().snapshotAtShowTimes({begin + 3000, begin + 5000, begin + 9000, begin + 12800});
+    vars().gouraudTwoSided = 1;
+    vars().gouraudBlendMode = 1;
     scenes2::carFlightScene(picture);
     // Entry 799 is due 799 ticks after the player starts.
-    const uint32_t duration = t.machine().showTimeMs() - begin;
+    const uint32_t duration = machine().showTimeMs() - begin;
     EXPECT_GE(duration, 13300u);
     EXPECT_LE(duration, 13340u);
-    EXPECT_EQ(t.machine().memory().liveBlocks(), blocks);  // path and mesh freed
+    EXPECT_EQ(machine().memory().liveBlocks(), blocks);  // path and mesh freed
     // The engine settings stay as the scene set them.
-    EXPECT_EQ(t.vars().gouraudLightScale, 32);
-    EXPECT_EQ(t.vars().gouraudTwoSided, 0);
-    EXPECT_EQ(t.vars().gouraudBlendMode, 0);
-    EXPECT_EQ(t.vars().gouraudLighting, 1);
+    EXPECT_EQ(vars().gouraudLightScale, 32);
+    EXPECT_EQ(vars().gouraudTwoSided, 0);
+    EXPECT_EQ(vars().gouraudBlendMode, 0);
+    EXPECT_EQ(vars().gouraudLighting, 1);
 
     // Black screen, the planet's palette kept, the background untouched.
-    const uint8_t* screen = t.machine().video().memory();
+    const uint8_t* screen = machine().video().memory();
     EXPECT_EQ(std::count(screen, screen + 64000, uint8_t(0)), 64000);
-    EXPECT_EQ(t.machine().video().colours()[200].r, picture.palette[600] >> 2);
+    EXPECT_EQ(machine().video().colours()[200].r, picture.palette[600] >> 2);
     gfx::Picture fresh;
     gfx::loadPicture(fresh, "froad.fgd", 16);
     EXPECT_TRUE(std::equal(fresh.pixels, fresh.pixels + 64000, picture.pixels));
 
     // Halfway the car is in the middle of the screen, drawn in its four ramps (128 and up).
-    const std::vector<uint8_t>& mid = probe.pixelsAt(begin + 5000);
+    const std::vector<uint8_t>& mid = display().atShowTime(begin + 5000).pixels;
     ASSERT_EQ(mid.size(), 64000u);
     int carPixels = 0;
     for (int i = 0; i < 64000; ++i) carPixels += mid[size_t(i)] != picture.pixels[i];
     EXPECT_GT(carPixels, 3000);
     const std::map<uint32_t, uint64_t> expected = {
-        {begin + 3000, 12329816087047735386ull},
-        {begin + 5000, 7924545197351254741ull},
-        {begin + 9000, 4421922816913629886ull},
-        {begin + 12800, 9761416387266008290ull},
+        {begin + 3000, 0x2d432dfb9714a476ull},
+        {begin + 5000, 0x2cf44bb75c7151ddull},
+        {begin + 9000, 0x27c92278ae25ca7aull},
+        {begin + 12800, 0x4512c5bb62e747deull},
     };
-    EXPECT_EQ(probe.hashes(), expected);
+    EXPECT_EQ(display().showTimeHashes(), expected);
 }
 
 TEST_F(CarFlight, MusicAtOrder12EndsTheFlight) {
@@ -120,12 +114,11 @@ TEST_F(CarFlight, MusicAtOrder12EndsTheFlight) {
     };
     for (const Case& c : {Case{"already there: black at once", 0, 0, 20}, Case{"after 4 s", 4000, 4000, 4020}}) {
         SCOPED_TRACE(c.what);
-        testing_support::TestProgram fresh(resources::ProgramId::PartTwo, KALMORA_BINARY_DIR);
-        testing_support::prepareSceneProgram(2600);
+        testing_support::SceneProgram fresh(CarSetUp);
         gfx::Picture& picture = fresh.vars().scenePicture;
         gfx::loadPicture(picture, "froad.fgd", 16);
         gfx::presentFrame(picture.pixels);
-        testing_support::useScriptedMusic(fresh.machine(), {{0, 11}, {c.orderAtMs, 12}});
+        fresh.playMusic().scheduleByShowTime({{0, 11}, {c.orderAtMs, 12}});
         const uint32_t begin = fresh.machine().showTimeMs();
         scenes2::carFlightScene(picture);
         EXPECT_GE(fresh.machine().showTimeMs() - begin, c.minMs);
@@ -137,7 +130,7 @@ TEST_F(CarFlight, MusicAtOrder12EndsTheFlight) {
 
 TEST_F(CarFlight, NoMemoryForThePath) {
     gfx::Picture& picture = planet();
-    platform::Memory& memory = t.machine().memory();
+    platform::Memory& memory = machine().memory();
     const uint64_t before = memory.paragraphsInUse();
     engine3d::GouraudMesh car;
     engine3d::loadGouraudMesh(car, "c911.gop", 15);

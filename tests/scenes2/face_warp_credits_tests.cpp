@@ -2,16 +2,27 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "gfx/palette.h"
+#include "gfx/picture.h"
+#include "show/timer.h"
 #include "resources/packed_file.h"
 #include "scenes2/face_warp_credits_grid.h"
-#include "tests/scenes2/ending_scenes_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace scenes2;
-using ending_scenes::EndingSceneTest;
+using testing_support::fatalMessageOf;
+
+// A part-two program as the main routine leaves it for the credits.
+class CreditsSceneTest : public testing_support::SceneTest {
+protected:
+    CreditsSceneTest() : SceneTest({.program = resources::ProgramId::PartTwo, .textureEdgeTable = true}) {}
+    const uint8_t* screen() { return machine().video().memory(); }
+};
 
 TEST(WarpGrids, BaseLatticeAndMorphArithmetic) {
     const WarpGrid lattice = baseLattice();
@@ -100,18 +111,10 @@ TEST_F(WarpFrames, FramesAreReadRowByRowYThenX) {
 }
 
 TEST_F(WarpFrames, MissingOrShortResourceIsCorrupted) {
-    auto messageOf = [](auto body) -> std::string {
-        try {
-            body();
-        } catch (const show::ProgramExit& e) {
-            return e.printed;
-        }
-        return "";
-    };
     {
         testing_support::TestProgram program(resources::ProgramId::PartTwo, dir_);  // no pack at all
         WarpGrid grid{};
-        EXPECT_EQ(messageOf([&] { readWarpFrame(grid, "OOPSUCKS.WAR", 0); }), show::MsgFilesCorrupted);
+        EXPECT_EQ(fatalMessageOf([&] { readWarpFrame(grid, "OOPSUCKS.WAR", 0); }), show::MsgFilesCorrupted);
     }
     {
         // The file ends inside frame 18.
@@ -119,13 +122,13 @@ TEST_F(WarpFrames, MissingOrShortResourceIsCorrupted) {
         const long cut = long(resources::resourceOffset(WarpFrameIndex)) + 18 * 400 + 100;
         testing_support::writeTestPack(dir_, resources::ProgramId::PartTwo, {{WarpFrameIndex, numberedFrames()}}, cut);
         WarpGrid grid{};
-        EXPECT_EQ(messageOf([&] { readWarpFrame(grid, "OOPSUCKS.WAR", 17); }), "");
-        EXPECT_EQ(messageOf([&] { readWarpFrame(grid, "OOPSUCKS.WAR", 18); }), show::MsgFilesCorrupted);
+        EXPECT_EQ(fatalMessageOf([&] { readWarpFrame(grid, "OOPSUCKS.WAR", 17); }), "");
+        EXPECT_EQ(fatalMessageOf([&] { readWarpFrame(grid, "OOPSUCKS.WAR", 18); }), show::MsgFilesCorrupted);
     }
 }
 
 // Drawing through the grid with a texture whose texels name their cell (1 + j * 9 + i).
-class WarpDrawing : public EndingSceneTest {
+class WarpDrawing : public CreditsSceneTest {
 protected:
     static constexpr uint8_t Poison = 0xEE;
     WarpDrawing() {
@@ -205,7 +208,7 @@ TEST_F(WarpDrawing, TextureReadsStayInsideTheFaceBlock) {
 }
 
 // The face as the main routine hands it over.
-class FaceWarpScene : public EndingSceneTest {
+class FaceWarpScene : public CreditsSceneTest {
 protected:
     FaceWarpScene() {
         gfx::loadPicture(face, "pic5.fgd", 17);
@@ -240,8 +243,8 @@ TEST_F(FaceWarpScene, SilentRunMorphsNineteenStepsThenHoldsTheTitle) {
     const uint32_t startMs = machine().showTimeMs();
     // The undistorted face with the first credit (tick 10), mid-morph with the second (tick 158, during step 8),
     // the third credit (tick 350), the last shape (tick 410).
-    auto& prints = fingerprintAt({10, 158, 350, 410});
-    const uint32_t frames = framesPresentedBy([&] { faceWarpCreditsScene(face); });
+    display().snapshotAtTicks({10, 158, 350, 410});
+    const uint32_t frames = framesPresented([&] { faceWarpCreditsScene(face); });
     // 19 steps of 21 ticks (6.65 s), the fades (75 retraces), 9 s and 4 s.
     const uint32_t ms = machine().showTimeMs() - startMs;
     EXPECT_GE(ms, 20650u);
@@ -257,17 +260,17 @@ TEST_F(FaceWarpScene, SilentRunMorphsNineteenStepsThenHoldsTheTitle) {
         ASSERT_TRUE(std::equal(original.begin() + r * 320, original.begin() + r * 320 + 256, face.pixels + r * 256)) << r;
     EXPECT_EQ(std::count(face.pixels + 51200, face.pixels + 64000, uint8_t(254)), 12800);
 
-    const std::map<uint32_t, uint64_t> expected = {{10, 1857304078098556291ull},
-                                                         {158, 5770080283072554527ull},
-                                                         {350, 629188948965975995ull},
-                                                         {410, 13591977143574102249ull}};
-    EXPECT_EQ(prints.taken(), expected);
+    const std::map<uint32_t, uint64_t> expected = {{10, 0x8f1e59359e485709ull},
+                                                         {158, 0x12cd4f66541b8111ull},
+                                                         {350, 0xc89b2098f42ad125ull},
+                                                         {410, 0xcbcc40fe4e93cdc7ull}};
+    EXPECT_EQ(display().tickHashes(), expected);
 }
 
 TEST_F(FaceWarpScene, MusicEndsTheMorphAndTheTitle) {
     struct Case {
         const char* what;
-        std::vector<std::pair<uint32_t, uint8_t>> music;
+        testing_support::OrderSchedule music;
         uint32_t frames;   // frames presented
         uint32_t endTick;  // 4 s after order 41
     };
@@ -282,10 +285,10 @@ TEST_F(FaceWarpScene, MusicEndsTheMorphAndTheTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         show::startTimer(60);
-        playMusic(c.music);
+        playMusic().scheduleByTick(c.music);
         gfx::freePicture(face);
         gfx::loadPicture(face, "pic5.fgd", 17);
-        const uint32_t frames = framesPresentedBy([&] { faceWarpCreditsScene(face); });
+        const uint32_t frames = framesPresented([&] { faceWarpCreditsScene(face); });
         EXPECT_EQ(frames, c.frames);
         const uint32_t end = vars().TickCounter.load();
         EXPECT_GE(end + 2, c.endTick);  // 4000 ms on the millisecond clock, about 240 ticks

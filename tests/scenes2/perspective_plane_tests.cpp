@@ -2,19 +2,27 @@
 // music ending them, and frames of the scene run alone.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "scenes2/perspective_plane.h"
-#include "tests/scenes2/part2_scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-using scenes2_test::PartTwoScene;
+using testing_support::levelColours;
 
-class PerspectivePlane : public PartTwoScene {
+// A part-two program as the main routine leaves it for its first scene; the colour table shown at
+// every tick.
+class PerspectivePlane : public testing_support::SceneTest {
 protected:
+    PerspectivePlane() : SceneTest({.program = resources::ProgramId::PartTwo}) {
+        display().watch([this](const platform::Video& v) { coloursAt[ticks()] = v.colours(); });
+    }
+    const platform::ColourTable& colours() { return machine().video().colours(); }
+    std::map<uint32_t, platform::ColourTable> coloursAt;
     // Textures whose texel is its own column u, or its own row v.
     static std::vector<uint8_t> columnTexture() {
         std::vector<uint8_t> t(65536);
@@ -77,72 +85,68 @@ TEST_F(PerspectivePlane, DistanceBeyondThousandIsThousand) {
 
 TEST_F(PerspectivePlane, SilentPhasesEndOnTheirOwnClocks) {
     const gfx::Picture picture = loadPlanePicture();
-    const uint32_t before = tick();
+    const uint32_t before = ticks();
     scenes2::planeScene();
     // Phase 1 ends at its tick 279; phases 2 to 4 run to tick 1201 of the phase-2 clock.
-    const uint32_t elapsed = tick() - before;
+    const uint32_t elapsed = ticks() - before;
     EXPECT_GE(elapsed, 1480u);
     EXPECT_LE(elapsed, 1482u);
     // The approach leaves the palette at e / 300 while it runs (at most one frame behind).
-    const auto& seen = display().coloursAt;
+    const auto& seen = coloursAt;
     const platform::ColourTable& at100 = seen.at(before + 100);
-    EXPECT_TRUE(at100 == scenes2_test::levelColours(picture.palette, 100, 300) ||
-                at100 == scenes2_test::levelColours(picture.palette, 99, 300));
+    EXPECT_TRUE(at100 == levelColours(picture.palette, 100, 300) ||
+                at100 == levelColours(picture.palette, 99, 300));
     // Phase 4's last frame is drawn at e = 1200 with the fade at 801 + 450 - 1200 = 51 of 350.
-    EXPECT_EQ(colours(), scenes2_test::levelColours(picture.palette, 51, 350));
+    EXPECT_EQ(colours(), levelColours(picture.palette, 51, 350));
     // The phases 2 and 3 hold the approach's last level, 278 of 300.
-    EXPECT_EQ(seen.at(before + 279 + 600), scenes2_test::levelColours(picture.palette, 278, 300));
+    EXPECT_EQ(seen.at(before + 279 + 600), levelColours(picture.palette, 278, 300));
 }
 
 TEST_F(PerspectivePlane, MusicAtOrderFourSkipsEveryPhase) {
-    musicOrders([](uint32_t) { return uint8_t(4); });
+    playMusic().setOrder(4);
     show::ProgramVars& p = show::program();
     std::fill(p.FrameBuffer.pixels, p.FrameBuffer.pixels + 64000, uint8_t(7));
-    const uint32_t before = tick();
+    const uint32_t before = ticks();
     scenes2::planeScene();
-    EXPECT_LE(tick() - before, 1u);
+    EXPECT_LE(ticks() - before, 1u);
     EXPECT_TRUE(std::all_of(p.FrameBuffer.pixels, p.FrameBuffer.pixels + 64000, [](uint8_t v) { return v == 7; }));
     EXPECT_EQ(colours(), platform::ColourTable{});
 }
 
 TEST_F(PerspectivePlane, MusicEndsEachPhase) {
     // Orders 1, 2, 3, 4 arrive at ticks 100, 200, 300, 500: each phase ends on its order.
-    const uint32_t base = tick();
-    musicOrders([base](uint32_t t) {
-        const uint32_t e = t - base;
-        return uint8_t(e >= 500 ? 4 : e >= 300 ? 3 : e / 100);
-    });
+    const uint32_t base = ticks();
+    playMusic().scheduleByTick({{base + 100, 1}, {base + 200, 2}, {base + 300, 3}, {base + 500, 4}});
     const gfx::Picture picture = loadPlanePicture();
     scenes2::planeScene();
-    EXPECT_GE(tick() - base, 500u);
-    EXPECT_LE(tick() - base, 501u);
+    EXPECT_GE(ticks() - base, 500u);
+    EXPECT_LE(ticks() - base, 501u);
     // The fade-out ends 450 ticks after phase 3's last clock reading (e = 199 of the phase-2
     // clock); the last frame, at e = 399, is at level 649 - 399 = 250 of 350.
-    EXPECT_EQ(colours(), scenes2_test::levelColours(picture.palette, 250, 350));
+    EXPECT_EQ(colours(), levelColours(picture.palette, 250, 350));
     // The approach stopped at order 1, at e = 99: that level held until the fade-out.
-    EXPECT_EQ(display().coloursAt.at(base + 250), scenes2_test::levelColours(picture.palette, 99, 300));
+    EXPECT_EQ(coloursAt.at(base + 250), levelColours(picture.palette, 99, 300));
 }
 
 TEST_F(PerspectivePlane, EnteringAtOrderThreeFadesFromTheSceneStartClock) {
     // Phases 1 to 3 are skipped; the phase clock is still 0, so the fade ends 450 ticks after the
     // phase-2 start. Order 4 arrives at tick 300: the last frame is drawn at e = 299.
-    const uint32_t base = tick();
-    musicOrders([base](uint32_t t) { return uint8_t(t - base >= 300 ? 4 : 3); });
+    const uint32_t base = ticks();
+    playMusic().scheduleByTick({{0, 3}, {base + 300, 4}});
     const gfx::Picture picture = loadPlanePicture();
     scenes2::planeScene();
-    EXPECT_EQ(colours(), scenes2_test::levelColours(picture.palette, 450 - 299, 350));
+    EXPECT_EQ(colours(), levelColours(picture.palette, 450 - 299, 350));
 }
 
 TEST_F(PerspectivePlane, FramesOfTheSceneRunAlone) {
     // Approach, slide, turn, pulse with the fade-out.
-    const uint32_t ticks[] = {150, 500, 900, 1300};
-    for (uint32_t t : ticks) snapshotAt(t);
+    display().snapshotAtTicks({150, 500, 900, 1300});
     scenes2::planeScene();
-    const uint64_t expected[] = {18094634563809358768ull, 5807255175021310917ull, 13216988601386333748ull,
-                                 9749494687793872217ull};
-    for (size_t i = 0; i < std::size(ticks); ++i) {
-        EXPECT_EQ(snapshot(ticks[i]), expected[i]) << "tick " << ticks[i];
-    }
+    const std::map<uint32_t, uint64_t> expected = {{150, 0x8754200150d46f6aull},
+                                                   {500, 0x945d6b2babdf9007ull},
+                                                   {900, 0x030886cacc5e381aull},
+                                                   {1300, 0xd04b399694ae6963ull}};
+    EXPECT_EQ(display().tickHashes(), expected);
 }
 
 }  // namespace

@@ -3,19 +3,22 @@
 // and what the scene leaves behind, and frames of the shipped picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "platform/scene_log.h"
 #include "scenes2/ring_zoom.h"
 #include "show/fatal.h"
 #include "show/timer.h"
-#include "tests/support/scene_harness.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-using testing_support::SceneHarness;
+using testing_support::SceneProgram;
+
+const testing_support::SceneSetUp PartTwo = {.program = resources::ProgramId::PartTwo};
 
 TEST(RingZoom, RingShapes) {
     struct Case {
@@ -63,26 +66,18 @@ TEST(RingZoom, TheScrollWrapsRoundThePictureSeamlessly) {
     }
 }
 
-platform::SceneRecord runRingZoom(SceneHarness& h) {
-    h.machine().beginScene(2, 4, "ringzoom");
-    scenes2::ringZoomScene();
-    h.machine().endScene();
-    return h.machine().sceneLog().scenes().back();
-}
-
 // The timer divisor at each refresh (by show time since the watch began) and whether the display
 // was in the 100-row mode.
 struct RateWatch {
     std::vector<std::pair<uint32_t, uint32_t>> divisorAt;  // (ms, divisor)
     bool lowResSeen = false;
-    void attach(SceneHarness& h) {
+    void attach(SceneProgram& h) {
         platform::Machine& m = h.machine();
         const uint32_t start = m.showTimeMs();
-        m.addDisplay(std::make_unique<testing_support::ScreenProbe>(
-            m.clock(), [this, &m, start](const platform::Video& v, uint64_t) {
-                divisorAt.emplace_back(m.showTimeMs() - start, m.clock().timerDivisor());
-                lowResSeen |= v.maxScanLine() == 3;
-            }));
+        h.display().watch([this, &m, start](const platform::Video& v) {
+            divisorAt.emplace_back(m.showTimeMs() - start, m.clock().timerDivisor());
+            lowResSeen |= v.maxScanLine() == 3;
+        });
     }
     uint32_t divisorAtMs(uint32_t ms) const {
         for (const auto& [t, d] : divisorAt) {
@@ -92,7 +87,7 @@ struct RateWatch {
     }
 };
 
-void expectLeftBlackAt200RowsAnd60Hz(SceneHarness& h) {
+void expectLeftBlackAt200RowsAnd60Hz(SceneProgram& h) {
     const platform::Video& v = h.machine().video();
     EXPECT_EQ(v.maxScanLine(), 1);
     for (const platform::Rgb666& c : v.colours()) ASSERT_EQ(c, platform::Rgb666{});
@@ -102,10 +97,10 @@ void expectLeftBlackAt200RowsAnd60Hz(SceneHarness& h) {
 }
 
 TEST(RingZoomScene, WithoutSoundExactly401FramesAt30Hz) {
-    SceneHarness h;
+    SceneProgram h(PartTwo);
     RateWatch watch;
     watch.attach(h);
-    const platform::SceneRecord r = runRingZoom(h);
+    const platform::SceneRecord r = h.runMarked(scenes2::ringZoomScene);
     EXPECT_EQ(r.frames, 401u + 1u);  // and the final clear
     // One frame per tick at 30 Hz, then the 30-step fade at 60 Hz.
     EXPECT_NEAR(double(r.endMs - r.startMs), 400 * 1000.0 / 30.0005 + 31 * 1000.0 / 70.086, 40);
@@ -122,13 +117,12 @@ TEST(RingZoomScene, MusicOrder14EndsTheFramesOrIsWaitedFor) {
     };
     const Case cases[] = {{5000, 150, 152}, {20000, 402, 402}};
     for (const Case& c : cases) {
-        SceneHarness h;
-        testing_support::ScriptedMusicCard& card = h.soundOn();
+        SceneProgram h(PartTwo);
         RateWatch watch;
         const uint32_t start = h.showTimeMs();
-        card.order = [&h, start, &c] { return uint8_t(h.showTimeMs() - start >= c.orderAtMs ? 14 : 13); };
+        h.playMusic().scheduleByShowTime({{0, 13}, {start + c.orderAtMs, 14}});
         watch.attach(h);
-        const platform::SceneRecord r = runRingZoom(h);
+        const platform::SceneRecord r = h.runMarked(scenes2::ringZoomScene);
         SCOPED_TRACE(c.orderAtMs);
         EXPECT_GE(r.frames, c.minFrames);
         EXPECT_LE(r.frames, c.maxFrames);
@@ -148,26 +142,23 @@ TEST(RingZoomScene, ADamagedPictureEndsTheShow) {
     testing_support::writeTestPack(dir, resources::ProgramId::PartTwo,
                                    {{30, testing_support::sineTableBytes()},
                                     {29, testing_support::fgdBytes({}, 256, 257, {0xC0 | 63, 1})}});
-    SceneHarness h(resources::ProgramId::PartTwo, dir);
-    try {
-        scenes2::ringZoomScene();
-        ADD_FAILURE() << "the scene ran without its picture";
-    } catch (const show::ProgramExit& e) {
-        EXPECT_EQ(e.printed, show::MsgFilesCorrupted);
-    }
+    SceneProgram h({.program = resources::ProgramId::PartTwo, .dataDirectory = dir});
+    EXPECT_EQ(testing_support::fatalMessageOf(scenes2::ringZoomScene), show::MsgFilesCorrupted);
     EXPECT_EQ(h.machine().video().maxScanLine(), 1);
     std::filesystem::remove_all(dir);
 }
 
 TEST(RingZoomScene, FramesOfTheShippedPicture) {
-    SceneHarness h(resources::ProgramId::PartTwo);
-    const uint32_t t0 = h.showTimeMs();
+    SceneProgram h(PartTwo);
     // Early, at the angle's turning point, after the scroll went round, late, and the fade.
-    h.hashAt({t0 + 500, t0 + 1750, t0 + 6000, t0 + 12000, t0 + 13600});
-    scenes2::ringZoomScene();
-    const std::vector<uint64_t> golden = {6941206086501243589ull, 2516194459296073177ull, 13292190856624811175ull,
-                                          2536145076776380301ull, 16645322418169172149ull};
-    EXPECT_EQ(h.hashes, golden);
+    const std::map<uint32_t, uint64_t> golden = {
+        {500, 0xb8e764f83edef6a9ull},
+        {1750, 0xaef86449621b14bdull},
+        {6000, 0xa244c16e73e1213bull},
+        {12000, 0xbc62b7d32e864129ull},
+        {13600, 0xaaba13696100ca59ull},
+    };
+    EXPECT_EQ(h.hashesWhileRunning(scenes2::ringZoomScene, {500, 1750, 6000, 12000, 13600}), golden);
 }
 
 }  // namespace

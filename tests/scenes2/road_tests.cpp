@@ -1,20 +1,26 @@
 // The road: the growth table and ring set-up numbers, the rings' motion and rebirth, the slide,
 // the scene's end without and with the music, and frames of the scene run alone.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 
 #include "gfx/palette.h"
+#include "gfx/picture.h"
 #include "scenes2/road.h"
 #include "scenes2/road_rings.h"
-#include "tests/scenes2/part2_scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-using scenes2_test::PartTwoScene;
+using testing_support::levelColours;
 
-class Road : public PartTwoScene {
+// A part-two program as the main routine leaves it for the road.
+class Road : public testing_support::SceneTest {
 protected:
-    Road() { allocEngineBuffers(); }
+    Road() : SceneTest({.program = resources::ProgramId::PartTwo, .depthSortEntries = 2600, .textureEdgeTable = true}) {}
+    const uint8_t* screen() { return machine().video().memory(); }
+    const platform::ColourTable& colours() { return machine().video().colours(); }
     const resources::SineTable& sines() { return show::program().sineTable; }
 
     // The scene as the part-two sequence runs it: with the planet picture loaded by the caller.
@@ -125,48 +131,47 @@ TEST_F(Road, RingsReachTheFarEndInTurnAndAreBornAgain) {
 }
 
 TEST_F(Road, SilentRunEndsAfterTick830OnTheBackground) {
-    const uint32_t before = tick();
+    const uint32_t before = ticks();
     gfx::loadPicture(background, "froad.fgd", 16);
-    const size_t blocks = liveBlocks();
+    const size_t blocks = machine().memory().liveBlocks();
     scenes2::roadScene(background);
-    EXPECT_EQ(liveBlocks(), blocks);
+    EXPECT_EQ(machine().memory().liveBlocks(), blocks);
     // The 15-step fade-in, then ticks 0 .. 830 drawn and tick 831 ends the loop.
-    const uint32_t elapsed = tick() - before;
+    const uint32_t elapsed = ticks() - before;
     EXPECT_GE(elapsed, 831u);
     EXPECT_LE(elapsed, 831u + 16);
     EXPECT_TRUE(std::equal(background.pixels, background.pixels + 64000, screen()));
-    EXPECT_EQ(colours(), scenes2_test::levelColours(background.palette, 1, 1));
+    EXPECT_EQ(colours(), levelColours(background.palette, 1, 1));
     EXPECT_EQ(show::program().ShadeTable, nullptr);
 }
 
 TEST_F(Road, MusicEndsTheRoadAtOrderEight) {
     // Order 8 at tick 400: the road stops there.
-    const uint32_t base = tick();
-    musicOrders([base](uint32_t t) { return uint8_t(t - base >= 400 ? 8 : 7); });
+    const uint32_t base = ticks();
+    playMusic().scheduleByTick({{0, 7}, {base + 400, 8}});
     runScene();
-    EXPECT_GE(tick() - base, 400u);
-    EXPECT_LE(tick() - base, 401u);
+    EXPECT_GE(ticks() - base, 400u);
+    EXPECT_LE(ticks() - base, 401u);
     EXPECT_TRUE(std::equal(background.pixels, background.pixels + 64000, screen()));
 }
 
 TEST_F(Road, AfterTick830TheRoadWaitsForOrderEight) {
-    const uint32_t base = tick();
-    musicOrders([base](uint32_t t) { return uint8_t(t - base >= 1200 ? 8 : 7); });
+    const uint32_t base = ticks();
+    playMusic().scheduleByTick({{0, 7}, {base + 1200, 8}});
     runScene();
-    EXPECT_GE(tick() - base, 1200u);
-    EXPECT_LE(tick() - base, 1201u);
+    EXPECT_GE(ticks() - base, 1200u);
+    EXPECT_LE(ticks() - base, 1201u);
 }
 
 TEST_F(Road, FramesOfTheSceneRunAlone) {
     // Rising, in place (two moments), sinking.
-    const uint32_t ticks[] = {120, 300, 520, 700};
-    for (uint32_t t : ticks) snapshotAt(t);
+    display().snapshotAtTicks({120, 300, 520, 700});
     runScene();
-    const uint64_t expected[] = {7235063966103033433ull, 5429800885501106244ull, 8429908242610352262ull,
-                                 15923270911534659259ull};
-    for (size_t i = 0; i < std::size(ticks); ++i) {
-        EXPECT_EQ(snapshot(ticks[i]), expected[i]) << "tick " << ticks[i];
-    }
+    const std::map<uint32_t, uint64_t> expected = {{120, 0xbca60736a2e5427full},
+                                                   {300, 0x44861c10fb6ecdaaull},
+                                                   {520, 0xcdc804dac4c68facull},
+                                                   {700, 0xa7b497274c9b919dull}};
+    EXPECT_EQ(display().tickHashes(), expected);
 }
 
 }  // namespace

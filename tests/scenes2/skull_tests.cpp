@@ -6,23 +6,32 @@
 #include <array>
 #include <vector>
 
+#include "engine3d/depth_sort.h"
 #include "engine3d/mesh_render.h"
 #include "engine3d/texture_coords.h"
 #include "engine3d/transform.h"
+#include "gfx/framebuffer.h"
+#include "gfx/picture.h"
 #include "scenes2/skull.h"
-#include "tests/scenes2/part_two_scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using engine3d::Placement;
-using scenes2_test::PartTwoSceneTest;
+
+// A part-two program as the main routine leaves it for the skull.
+class SkullTest : public testing_support::SceneTest {
+protected:
+    SkullTest()
+        : SceneTest({.program = resources::ProgramId::PartTwo, .depthSortEntries = 2600, .textureEdgeTable = true}) {}
+};
 
 bool samePlacement(const Placement& a, const Placement& b) {
     return a.centreY == b.centreY && a.centreX == b.centreX && a.distance == b.distance && a.angleA == b.angleA &&
            a.angleB == b.angleB;
 }
 
-using SkullPath = PartTwoSceneTest;
+using SkullPath = SkullTest;
 
 TEST_F(SkullPath, SegmentsJoinAndEndWhereTheTableLeadsThem) {
     engine3d::TexturedMesh skull;
@@ -43,7 +52,7 @@ TEST_F(SkullPath, SegmentsJoinAndEndWhereTheTableLeadsThem) {
     engine3d::freeTexturedMesh(skull);
 }
 
-using SkullPaste = PartTwoSceneTest;
+using SkullPaste = SkullTest;
 
 TEST_F(SkullPaste, CornersLandInTheTextureAndStopAtRow200) {
     struct Case { const char* name; int16_t index; bool right, bottom; int rowsCopied; };
@@ -135,7 +144,7 @@ int16_t scriptedPlayer(int16_t frames, int16_t limit, engine3d::TexturedMesh& me
     return scripted < 0 ? int16_t(frames - 1) : scripted;
 }
 
-class SkullScene : public PartTwoSceneTest {
+class SkullScene : public SkullTest {
 protected:
     void runWith(PlayerScript& s) {
         const char* names[] = {"2.fgd", "3.fgd", "4.fgd", "5.fgd"};
@@ -215,15 +224,13 @@ TEST_F(SkullScene, FlashRedrawsOnlyASkullFrameThatWasRendered) {
 std::vector<uint64_t>* frameHashes = nullptr;
 
 TEST_F(SkullScene, SilentRunFrames) {
-    static SkullScene* self = nullptr;
-    self = this;
     std::vector<uint64_t> hashes;
     frameHashes = &hashes;
     struct Hasher {
         static int16_t play(int16_t frames, int16_t limit, engine3d::TexturedMesh& mesh, const gfx::Picture* texture,
                             engine3d::PlacementPath path, const uint8_t* background) {
             const int16_t reached = engine3d::playEnvMappedPath(frames, limit, mesh, texture, path, background);
-            frameHashes->push_back(self->screenHash());
+            frameHashes->push_back(platform::displayHash(show::machine().video()));
             return reached;
         }
     };
@@ -234,8 +241,8 @@ TEST_F(SkullScene, SilentRunFrames) {
     // 1199 ticks of flight and the two 5-step fades.
     EXPECT_GE(ticks() - start, 1199u);
     EXPECT_LE(ticks() - start, 1212u);
-    EXPECT_EQ(hashes[2], 0x80009a86398969ull);
-    EXPECT_EQ(hashes[5], 0xf55b0a0f42466db4ull);
+    EXPECT_EQ(hashes[2], 0x6f48df4cae07cbc7ull);
+    EXPECT_EQ(hashes[5], 0x6cf6e1a1eeaf6b2eull);
 }
 
 }  // namespace

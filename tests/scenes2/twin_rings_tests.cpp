@@ -1,22 +1,29 @@
 #include "scenes2/twin_rings.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "engine3d/depth_sort.h"
 #include "engine3d/texture_coords.h"
 #include "engine3d/transform.h"
+#include "gfx/framebuffer.h"
 #include "gfx/palette.h"
-#include "tests/scenes2/ending_scenes_fixture.h"
+#include "gfx/picture.h"
+#include "show/timer.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using namespace engine3d;
-using ending_scenes::EndingSceneTest;
+using testing_support::fatalMessageOf;
 
-class TwinRings : public EndingSceneTest {
+// A part-two program as the main routine leaves it for the twin rings.
+class TwinRings : public testing_support::SceneTest {
 protected:
-    TwinRings() { allocDepthSortBuffer(900); }
-    ~TwinRings() override { freeDepthSortBuffer(); }
+    TwinRings()
+        : SceneTest({.program = resources::ProgramId::PartTwo, .depthSortEntries = 900, .textureEdgeTable = true}) {}
+    const uint8_t* screen() { return machine().video().memory(); }
 };
 
 // The rings, textures and short paths for the player: the large ring turns in the middle, the
@@ -90,7 +97,7 @@ TEST_F(TwinRingsPlayer, EachFrameReflectsThatFramesSmallRing) {
 }
 
 TEST_F(TwinRingsPlayer, MusicAtTheLimitDrawsNothing) {
-    playMusic({{0, 37}});
+    playMusic().setOrder(37);
     std::fill(machine().video().memory(), machine().video().memory() + 64000, uint8_t(0xEE));
     EXPECT_EQ(play(Frames, 37), 0);
     EXPECT_EQ(screen()[100 * 320 + 160], 0xEE);
@@ -104,7 +111,7 @@ TEST_F(TwinRings, WholeSceneWithAndWithoutMusic) {
     // 37, then (with music) the wait for order 37; one frame per tick, and the black frame at the end.
     struct Case {
         const char* what;
-        std::vector<std::pair<uint32_t, uint8_t>> music;  // empty: silent
+        testing_support::OrderSchedule music;  // empty: silent
         uint32_t endTick;                                  // TickCounter when the scene returns
         uint32_t frames;                                   // frames presented
     };
@@ -117,9 +124,9 @@ TEST_F(TwinRings, WholeSceneWithAndWithoutMusic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         show::startTimer(60);
-        if (!c.music.empty()) playMusic(c.music);
+        if (!c.music.empty()) playMusic().scheduleByTick(c.music);
         const size_t blocksBefore = machine().memory().liveBlocks();
-        const uint32_t frames = framesPresentedBy([] { EXPECT_EQ(scenes2::twinRingsScene(), 0); });
+        const uint32_t frames = framesPresented([] { EXPECT_EQ(scenes2::twinRingsScene(), 0); });
         const uint32_t end = vars().TickCounter.load();
         EXPECT_GE(end, c.endTick);
         EXPECT_LE(end, c.endTick + 3);
@@ -134,11 +141,11 @@ TEST_F(TwinRings, WholeSceneWithAndWithoutMusic) {
 
 TEST_F(TwinRings, SilentFramesMatchTheRecordedOnes) {
     // Large ring alone (tick 300), both rings (tick 900), the large ring sinking away (tick 1100).
-    auto& prints = fingerprintAt({300, 900, 1100});
-    const uint32_t frames = framesPresentedBy([] { scenes2::twinRingsScene(); });
+    display().snapshotAtTicks({300, 900, 1100});
+    const uint32_t frames = framesPresented([] { scenes2::twinRingsScene(); });
     EXPECT_EQ(frames, 500u + 601u + 1u);
-    const std::map<uint32_t, uint64_t> expected = {{300, 7758948063202110881ull}, {900, 16614628364812951772ull}, {1100, 6763258921766821289ull}};
-    EXPECT_EQ(prints.taken(), expected);
+    const std::map<uint32_t, uint64_t> expected = {{300, 0xcfe25b762fa9582full}, {900, 0xc62fb1dca91a61eaull}, {1100, 0x6bcee12e7dd0acfbull}};
+    EXPECT_EQ(display().tickHashes(), expected);
 }
 
 }  // namespace

@@ -5,17 +5,26 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <vector>
 
-#include "platform/display.h"
+#include "gfx/framebuffer.h"
+#include "gfx/picture.h"
 #include "resources/packed_file.h"
 #include "scenes2/voxel_sea.h"
-#include "tests/scenes2/part_two_scene_fixture.h"
+#include "show/timer.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 using scenes2::SeaRenderState;
-using scenes2_test::PartTwoSceneTest;
+
+// A part-two program as the main routine leaves it for the voxel sea: the texture edge table, no
+// depth-sort buffer.
+class VoxelSeaTest : public testing_support::SceneTest {
+protected:
+    VoxelSeaTest() : SceneTest({.program = resources::ProgramId::PartTwo, .textureEdgeTable = true}) {}
+};
 
 // Column buffers with guard entries on both sides, so a write left of column 0 or right of 319
 // shows up.
@@ -38,9 +47,8 @@ struct Columns {
     }
 };
 
-class SeaSpan : public PartTwoSceneTest {
+class SeaSpan : public VoxelSeaTest {
 protected:
-    SeaSpan() : PartTwoSceneTest(0) {}
     uint8_t pixel(int x, int y) const { return show::program().FrameBuffer.pixels[y * 320 + x]; }
     SeaRenderState stateAt(Columns& k, int16_t prevX, int16_t prevY, int32_t prevColour, int16_t colour) {
         SeaRenderState s;
@@ -116,9 +124,9 @@ TEST_F(SeaSpan, EdgeCases) {
 }
 
 // Whole frames over made-up height maps, into the FrameBuffer.
-class SeaFrame : public PartTwoSceneTest {
+class SeaFrame : public VoxelSeaTest {
 protected:
-    SeaFrame() : PartTwoSceneTest(0), heights(65536, 100) {}
+    SeaFrame() : heights(65536, 100) {}
     std::vector<uint8_t> heights;
     std::array<int16_t, 320> colTop{}, colShade{};
 
@@ -193,13 +201,7 @@ TEST(SeaHeightMap, ReadsTheMapAndReportsADamagedOrMissingFile) {
         }
         t.machine().memory().setCapParagraphs(t.machine().memory().paragraphsInUse() + c.capSlack);
         gfx::Picture heightMap;
-        std::string message;
-        try {
-            scenes2::loadSeaHeightMap(heightMap);
-        } catch (const show::ProgramExit& e) {
-            message = e.printed;
-        }
-        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(testing_support::fatalMessageOf([&] { scenes2::loadSeaHeightMap(heightMap); }), c.message) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(std::equal(map.begin(), map.end(), heightMap.pixels)) << c.what;
             EXPECT_EQ(heightMap.width, 256);
@@ -209,31 +211,9 @@ TEST(SeaHeightMap, ReadsTheMapAndReportsADamagedOrMissingFile) {
     std::filesystem::remove_all(dir);
 }
 
-// Hashes of the display at chosen show times: what the viewer sees then.
-class HashAt final : public platform::Display {
-public:
-    HashAt(PartTwoSceneTest& test, std::vector<uint64_t> cycles) : test_(test), cycles_(std::move(cycles)) {}
-    void refresh(const platform::Video&, uint64_t cycles) override {
-        if (hashes.size() < cycles_.size() && cycles >= cycles_[hashes.size()]) hashes.push_back(test_.screenHash());
-    }
-    std::vector<uint64_t> hashes;
-
-private:
-    PartTwoSceneTest& test_;
-    std::vector<uint64_t> cycles_;
-};
-
-class VoxelSeaScene : public PartTwoSceneTest {
+class VoxelSeaScene : public VoxelSeaTest {
 protected:
-    VoxelSeaScene() : PartTwoSceneTest(0) {}
-    // Runs the scene between scene marks; returns its record.
-    platform::SceneRecord run() {
-        machine().beginScene(2, 7, "voxel");
-        scenes2::voxelSeaScene();
-        machine().endScene();
-        return machine().sceneLog().scenes().back();
-    }
-    uint32_t nowMs() { return machine().showTimeMs(); }
+    platform::SceneRecord run() { return runMarked(scenes2::voxelSeaScene); }
     void expectBlackAt60Hz() {
         const uint8_t* screen = machine().video().memory();
         EXPECT_TRUE(std::all_of(screen, screen + gfx::ScreenBytes, [](uint8_t b) { return b == 0; }));
@@ -243,11 +223,8 @@ protected:
 };
 
 TEST_F(VoxelSeaScene, SilentFlightLasts251TicksAt20Hz) {
-    const uint64_t start = machine().clock().now();
-    const uint64_t second = platform::TimerInputHz;
-    auto display = std::make_unique<HashAt>(*this, std::vector<uint64_t>{start + 2 * second, start + 9 * second});
-    HashAt& hashes = *display;
-    machine().addDisplay(std::move(display));
+    const uint32_t start = showTimeMs();
+    display().snapshotAtShowTimes({start + 2000, start + 9000});
     const size_t blocks = machine().memory().liveBlocks();
 
     const platform::SceneRecord r = run();
@@ -257,9 +234,9 @@ TEST_F(VoxelSeaScene, SilentFlightLasts251TicksAt20Hz) {
     EXPECT_LE(r.endMs - r.startMs, 12500u + 16 * 15 + 100);
     expectBlackAt60Hz();
     EXPECT_EQ(machine().memory().liveBlocks(), blocks);
-    ASSERT_EQ(hashes.hashes.size(), 2u);
-    EXPECT_EQ(hashes.hashes[0], 17913758392412912700ull);
-    EXPECT_EQ(hashes.hashes[1], 6012783122988532428ull);
+    const std::map<uint32_t, uint64_t> expected = {{start + 2000, 0x2ef1cbb7f390a7e2ull},
+                                                   {start + 9000, 0x8bc0a0c217b15faaull}};
+    EXPECT_EQ(display().showTimeHashes(), expected);
 }
 
 TEST_F(VoxelSeaScene, MusicEndOrderEndsTheFlightOrIsWaitedFor) {
@@ -269,8 +246,7 @@ TEST_F(VoxelSeaScene, MusicEndOrderEndsTheFlightOrIsWaitedFor) {
         {20000, 253, 253, 20000, 20400},  // after 20 s: the whole flight, then the wait
     };
     for (const Case& c : cases) {
-        const uint32_t start = nowMs();
-        playMusic([this, start, c] { return uint8_t(nowMs() - start >= c.orderAtMs ? 30 : 29); });
+        playMusic().scheduleByShowTime({{0, 29}, {showTimeMs() + c.orderAtMs, 30}});
         const platform::SceneRecord r = run();
         EXPECT_GE(r.frames, c.minFrames) << c.orderAtMs;
         EXPECT_LE(r.frames, c.maxFrames) << c.orderAtMs;

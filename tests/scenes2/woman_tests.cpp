@@ -1,6 +1,7 @@
 // The woman: her recorded path, the two playbacks without and with the music, the path's
 // out-of-memory end, and frames of the scene run alone.
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "engine3d/mesh.h"
@@ -8,15 +9,17 @@
 #include "scenes2/woman.h"
 #include "scenes2/woman_path.h"
 #include "show/fatal.h"
-#include "tests/scenes2/part2_scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-using scenes2_test::PartTwoScene;
+using testing_support::levelColours;
 
-class Woman : public PartTwoScene {
+// A part-two program as the main routine leaves it for the woman.
+class Woman : public testing_support::SceneTest {
 protected:
-    Woman() { allocEngineBuffers(); }
+    Woman() : SceneTest({.program = resources::ProgramId::PartTwo, .depthSortEntries = 2600, .textureEdgeTable = true}) {}
+    const std::vector<uint8_t>& screenAt(uint32_t tick) { return display().atTick(tick).pixels; }
 
     // The figure's pixels in a frame: those that differ from the dotted background.
     std::vector<uint8_t> figurePixels(const std::vector<uint8_t>& frame) {
@@ -70,20 +73,19 @@ TEST_F(Woman, RecordedPath) {
 }
 
 TEST_F(Woman, SilentRunPlaysThePathWithTheSpotThenTheHighlight) {
-    const uint32_t before = tick();
-    const size_t blocks = liveBlocks();
-    snapshotAt(before + 400);
-    snapshotAt(before + 900);
+    const uint32_t before = ticks();
+    const size_t blocks = machine().memory().liveBlocks();
+    display().snapshotAtTicks({before + 400, before + 900});
     EXPECT_EQ(scenes2::womanScene(), 0);
     // Entries 0 .. 649 with the spot, then 649 .. 1249 with the highlight: 1249 ticks in all.
-    const uint32_t elapsed = tick() - before;
+    const uint32_t elapsed = ticks() - before;
     EXPECT_GE(elapsed, 1249u);
     EXPECT_LE(elapsed, 1250u);
-    EXPECT_EQ(liveBlocks(), blocks);
+    EXPECT_EQ(machine().memory().liveBlocks(), blocks);
 
     gfx::Picture spot;
     gfx::loadPicture(spot, "oobw.fgd", 2);
-    EXPECT_EQ(colours(), scenes2_test::levelColours(spot.palette, 1, 1));
+    EXPECT_EQ(machine().video().colours(), levelColours(spot.palette, 1, 1));
     const std::vector<uint8_t> spotFigure = figurePixels(screenAt(before + 400));
     const std::vector<uint8_t> highlightFigure = figurePixels(screenAt(before + 900));
     EXPECT_GT(spotFigure.size(), 1000u);
@@ -93,31 +95,30 @@ TEST_F(Woman, SilentRunPlaysThePathWithTheSpotThenTheHighlight) {
 }
 
 TEST_F(Woman, MusicAtOrderSixteenGivesTheHighlightFromTheStart) {
-    const uint32_t before = tick();
-    musicOrders([](uint32_t) { return uint8_t(16); });
-    snapshotAt(before + 400);
+    const uint32_t before = ticks();
+    playMusic().setOrder(16);
+    display().snapshotAtTicks({before + 400});
     scenes2::womanScene();
     // The whole path, from entry 0, with the smooth highlight.
-    EXPECT_GE(tick() - before, 1249u);
-    EXPECT_LE(tick() - before, 1250u);
+    EXPECT_GE(ticks() - before, 1249u);
+    EXPECT_LE(ticks() - before, 1250u);
     EXPECT_FALSE(onlyBlackAndWhite(figurePixels(screenAt(before + 400))));
 }
 
 TEST_F(Woman, MusicSwitchesTheTextureAndEndsTheScene) {
-    const uint32_t before = tick();
-    musicOrders([before](uint32_t t) { return uint8_t(t - before >= 500 ? 18 : t - before >= 200 ? 16 : 15); });
-    snapshotAt(before + 150);
-    snapshotAt(before + 400);
+    const uint32_t before = ticks();
+    playMusic().scheduleByTick({{0, 15}, {before + 200, 16}, {before + 500, 18}});
+    display().snapshotAtTicks({before + 150, before + 400});
     scenes2::womanScene();
-    EXPECT_GE(tick() - before, 500u);
-    EXPECT_LE(tick() - before, 501u);
+    EXPECT_GE(ticks() - before, 500u);
+    EXPECT_LE(ticks() - before, 501u);
     EXPECT_TRUE(onlyBlackAndWhite(figurePixels(screenAt(before + 150))));
     EXPECT_FALSE(onlyBlackAndWhite(figurePixels(screenAt(before + 400))));
 }
 
 TEST_F(Woman, NoMemoryForThePath) {
     // Room for the mesh and the three pictures, then for the path's 938 paragraphs or one fewer.
-    platform::Memory& memory = program_.machine().memory();
+    platform::Memory& memory = machine().memory();
     const uint64_t base = memory.paragraphsInUse();
     engine3d::TexturedMesh mesh;
     gfx::Picture pictures[3];
@@ -130,25 +131,18 @@ TEST_F(Woman, NoMemoryForThePath) {
     memory.setCapParagraphs(base + needed + 938);
     EXPECT_EQ(scenes2::womanScene(), 0);
     memory.setCapParagraphs(base + needed + 937);
-    std::string message;
-    try {
-        scenes2::womanScene();
-    } catch (const show::ProgramExit& exit) {
-        message = exit.printed;
-    }
-    EXPECT_EQ(message, show::MsgCantAllocMemory);
+    EXPECT_EQ(testing_support::fatalMessageOf(scenes2::womanScene), show::MsgCantAllocMemory);
 }
 
 TEST_F(Woman, FramesOfTheSceneRunAlone) {
     // Dropping in, hanging with the spot, hanging with the highlight, spinning away.
-    const uint32_t ticks[] = {80, 400, 900, 1230};
-    for (uint32_t t : ticks) snapshotAt(t);
+    display().snapshotAtTicks({80, 400, 900, 1230});
     scenes2::womanScene();
-    const uint64_t expected[] = {10212034889950468400ull, 13273160320316692735ull, 6019587158340605089ull,
-                                 16905412830100063361ull};
-    for (size_t i = 0; i < std::size(ticks); ++i) {
-        EXPECT_EQ(snapshot(ticks[i]), expected[i]) << "tick " << ticks[i];
-    }
+    const std::map<uint32_t, uint64_t> expected = {{80, 0xfecb66b3f76b14b6ull},
+                                                   {400, 0x656a41e19d077cc1ull},
+                                                   {900, 0x784b31b301e65eb7ull},
+                                                   {1230, 0x546bfb88835b3ddbull}};
+    EXPECT_EQ(display().tickHashes(), expected);
 }
 
 }  // namespace
