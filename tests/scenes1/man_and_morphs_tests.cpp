@@ -120,12 +120,11 @@ TEST_F(ManScene, MusicOrdersEndEachSequence) {
     EXPECT_EQ(ticks() - start, 1500u);
 }
 
-// A scene environment of its own, for runs that end the program.
-struct FreshTitleScene : TitleSceneTest {
-    void TestBody() override {}
-    using TitleSceneTest::fatalMessageOf;
-    using TitleSceneTest::machine;
-    using TitleSceneTest::vars;
+// A scene environment of its own, for runs that end the program: the title picture handed over.
+struct FreshTitleScene : testing_support::SceneProgram {
+    FreshTitleScene() : SceneProgram({.depthSortEntries = 3000}) {
+        gfx::loadPicture(vars().scenePicture, "titulo3.fgd", 12);
+    }
 };
 
 TEST(ManSceneMemory, AWorkBufferThatCannotBeHadIsShortMemoryNotAnInternalError) {
@@ -142,7 +141,7 @@ TEST(ManSceneMemory, AWorkBufferThatCannotBeHadIsShortMemoryNotAnInternalError) 
         }
         FreshTitleScene env;
         env.machine().memory().failRequest(env.machine().memory().requests() + requests);
-        EXPECT_EQ(FreshTitleScene::fatalMessageOf([&] { sequence(env.vars().scenePicture); }), show::MsgCantAllocMemory)
+        EXPECT_EQ(fatalMessageOf([&] { sequence(env.vars().scenePicture); }), show::MsgCantAllocMemory)
             << name;
     }
 }
