@@ -61,13 +61,27 @@ TEST(SoundCardVirtualTime, OrdersChangeAtTheSameShowTimesInEveryRun) {
     }
 }
 
-TEST(SoundCardVirtualTime, TheMixIsKeptAndTheSameInEveryRun) {
+// Takes the mix as the card makes it and checks that it comes in order without gaps.
+struct CollectingSink : platform::MixSink {
+    std::vector<int16_t> samples;
+    uint64_t start = 0;
+    void mixed(uint64_t firstFrame, std::span<const int16_t> piece) override {
+        if (samples.empty()) start = firstFrame;
+        EXPECT_EQ(firstFrame, start + samples.size() / 2);
+        samples.insert(samples.end(), piece.begin(), piece.end());
+    }
+};
+
+TEST(SoundCardVirtualTime, TheMixGoesToItsSinkAndIsTheSameInEveryRun) {
     auto render = [](int16_t d) {
         Harness h({.program = resources::ProgramId::PartTwo});
+        CollectingSink sink;
+        h.machine->soundCard()->setMixSink(&sink);
         EXPECT_FALSE(h.startup(sound::StartupGivenSettings, device(d)).has_value());
         while (h.machine->showTimeMs() < 500) h.machine->idle();
-        const auto samples = h.machine->soundCard()->renderedSamples();
-        return std::vector<int16_t>(samples.begin(), samples.end());
+        h.machine->soundCard()->setMixSink(nullptr);
+        EXPECT_EQ(sink.start, 0u);
+        return sink.samples;
     };
     const std::vector<int16_t> mix = render(1);
     // Half a second of stereo frames, from the start of the run (the device opened at time 0).
