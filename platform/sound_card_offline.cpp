@@ -15,6 +15,8 @@ constexpr uint64_t RenderChunkFrames = 256;
 
 class OfflineSoundCard final : public SoundCard {
 public:
+    OfflineSoundCard() { player_.setDraft(true); }
+
     int openDevice() override {
         closeDevice();
         mixing_ = true;
@@ -66,13 +68,17 @@ public:
 
     PlaybackSwitches releasePlayback(ModulePlayer& into) override {
         const PlaybackSwitches switches{mixing_ && player_.loaded(), output_, music_};
+        player_.setDraft(false);  // the next card is heard
         player_.swap(into);
         output_ = music_ = false;
         return switches;
     }
 
     bool mixesOffline() const override { return mixing_; }
-    void setMixSink(MixSink* sink) override { sink_ = sink; }
+    void setMixSink(MixSink* sink) override {
+        sink_ = sink;
+        player_.setDraft(sink == nullptr);  // without a sink the mix only keeps the music's time
+    }
 
 private:
     ModulePlayer player_;
