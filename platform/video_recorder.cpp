@@ -235,7 +235,7 @@ void VideoRecorder::mixed(uint64_t firstFrame, std::span<const int16_t> samples)
 void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
     if (failed_ || finished_) return;
     if (video.mode() == VideoMode::Graphics13h) {
-        current_ = displayImage(video);
+        displayImage(video, current_);
     } else {
         current_.assign(size_t(ScreenWidth) * ScreenHeight * 3, 0);  // the text screen records as black
     }
