@@ -74,7 +74,8 @@ std::string usageText() {
            "  --list-scenes        both parts' scenes: part, number, name and start time (s) in a\n"
            "                       silent run\n"
            "  --stats              at the end, one line per scene to standard error: part, scene,\n"
-           "                       name, start and end show time (s), frames, ticks, slowest frame (ms)\n"
+           "                       name, start and end show time (s), frames, ticks, slowest and mean\n"
+           "                       frame (ms), CPU (s)\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
            "screenshot, Tab shows or hides the study overlay.\n";
