@@ -18,16 +18,49 @@ EdgeVertex<1> edgeVertex(const GouraudPoint& p) { return EdgeVertex<1>{p.x, p.y,
 
 // One span from column xL: `n` decides the colour step (the pixel count when opaque, the width
 // when translucent), `pixels` how many are drawn.
-void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, int16_t cL, int16_t cR, bool blend) {
+template <bool Blend>
+inline void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, int16_t cL, int16_t cR) {
     const int16_t step = spanStep(cL, cR, cut16(n));
     const uint16_t acc = spanStart(cL);
     detail::forBlockSpan(block, uint32_t(y * 320 + xL), pixels, [&](uint8_t* dst, int count) {
-        if (blend) {
+        if constexpr (Blend) {
             detail::blendGouraudSpan(dst, count, acc, step);
         } else {
             detail::fillGouraudSpan(dst, count, acc, step);
         }
     });
+}
+
+void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, int16_t cL, int16_t cR, bool blend) {
+    if (blend) {
+        drawSpan<true>(block, y, xL, n, pixels, cL, cR);
+    } else {
+        drawSpan<false>(block, y, xL, n, pixels, cL, cR);
+    }
+}
+
+// The rows of a walked triangle, yFirst up to (not including) yEnd; the mode is fixed for the
+// whole triangle so that the row loop carries no test of it.
+template <bool Blend>
+void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuffer<1>& sideB, int32_t yFirst,
+                      int32_t yEnd) {
+    const SideBuffer<1>* a = &sideA;
+    const SideBuffer<1>* b = &sideB;
+    for (int32_t y = yFirst; y < yEnd; ++y) {
+        int32_t width = (*b)[size_t(y)].x - (*a)[size_t(y)].x;
+        if (width < 0) {  // the sides cross: exchange them for this and every following row
+            std::swap(a, b);
+            width = -width;
+        }
+        const auto& left = (*a)[size_t(y)];
+        const auto& right = (*b)[size_t(y)];
+        if constexpr (Blend) {
+            if (width == 0) continue;
+            drawSpan<true>(block, y, left.x, width, width, left.attr[0], right.attr[0]);
+        } else {
+            drawSpan<false>(block, y, left.x, width + 1, width + 1, left.attr[0], right.attr[0]);
+        }
+    }
 }
 
 }  // namespace
@@ -43,23 +76,12 @@ void drawGouraudTriangle(int16_t, const GouraudPoint* points) {
     static thread_local SideBuffer<1> sideA{}, sideB{};
     detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
 
-    const SideBuffer<1>* a = &sideA;
-    const SideBuffer<1>* b = &sideB;
     const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
-    for (int32_t y = yFirst; y < yEnd; ++y) {  // the lowest row is not drawn
-        int32_t width = (*b)[size_t(y)].x - (*a)[size_t(y)].x;
-        if (width < 0) {  // the sides cross: exchange them for this and every following row
-            std::swap(a, b);
-            width = -width;
-        }
-        const auto& left = (*a)[size_t(y)];
-        const auto& right = (*b)[size_t(y)];
-        if (blend) {
-            if (width == 0) continue;
-            drawSpan(p.DrawTarget, y, left.x, width, width, left.attr[0], right.attr[0], true);
-        } else {
-            drawSpan(p.DrawTarget, y, left.x, width + 1, width + 1, left.attr[0], right.attr[0], false);
-        }
+    // The lowest row is not drawn.
+    if (blend) {
+        drawTriangleRows<true>(p.DrawTarget, sideA, sideB, yFirst, yEnd);
+    } else {
+        drawTriangleRows<false>(p.DrawTarget, sideA, sideB, yFirst, yEnd);
     }
 }
 

@@ -45,20 +45,51 @@ TexturedTarget targetFor(const gfx::Picture* texture) {
 
 // Steps, accumulators and texels of one span of `width` (the step divisor); `skip` pixels of it lie
 // left of the screen, `pixels` are drawn from column xL.
-void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t width, int32_t skip, int32_t pixels,
-              const TexCoord& l, const TexCoord& r) {
+template <bool Shaded>
+inline void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t width, int32_t skip, int32_t pixels,
+                     const TexCoord& l, const TexCoord& r) {
     TexSpan s;
     s.rowStep = spanStep(l.row, r.row, cut16(width));
     s.colStep = spanStep(l.column, r.column, cut16(width));
     s.rowAcc = uint16_t(spanStart(l.row) + s.rowStep * skip);  // 16-bit wrap-around, as meant
     s.colAcc = uint16_t(spanStart(l.column) + s.colStep * skip);
     detail::forBlockSpan(t.block, uint32_t(y * t.pitch + xL), pixels, [&](uint8_t* dst, int count) {
-        if (t.shadeRow) {
+        if constexpr (Shaded) {
             detail::fillShadedTexelSpan(dst, count, t.texels, t.shadeRow, s);
         } else {
             detail::fillTexturedSpan(dst, count, t.texels, s);
         }
     });
+}
+
+void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t width, int32_t skip, int32_t pixels,
+              const TexCoord& l, const TexCoord& r) {
+    if (t.shadeRow) {
+        drawSpan<true>(t, y, xL, width, skip, pixels, l, r);
+    } else {
+        drawSpan<false>(t, y, xL, width, skip, pixels, l, r);
+    }
+}
+
+// The rows of a walked triangle, yFirst up to (not including) yEnd, with the texel look-up fixed
+// for the whole triangle.
+template <bool Shaded>
+void drawTriangleRows(const TexturedTarget& target, const SideBuffer<2>& sideA, const SideBuffer<2>& sideB,
+                      int32_t yFirst, int32_t yEnd) {
+    const SideBuffer<2>* a = &sideA;
+    const SideBuffer<2>* b = &sideB;
+    for (int32_t y = yFirst; y < yEnd; ++y) {
+        int32_t width = (*b)[size_t(y)].x - (*a)[size_t(y)].x;
+        if (width < 0) {  // the sides cross: exchange them for this and every following row
+            std::swap(a, b);
+            width = -width;
+        }
+        if (width == 0) continue;
+        const auto& l = (*a)[size_t(y)];
+        const auto& r = (*b)[size_t(y)];
+        drawSpan<Shaded>(target, y, l.x, width, 0, width + 1, TexCoord{l.attr[0], l.attr[1]},
+                         TexCoord{r.attr[0], r.attr[1]});
+    }
 }
 
 }  // namespace
@@ -135,19 +166,12 @@ void drawTexturedTriangle(int16_t, const ScreenPoint* points, const TexCoord* te
     static thread_local SideBuffer<2> sideA{}, sideB{};
     detail::walkTriangle<2>(sideA, sideB, corner, ymin, ymax);
 
-    const SideBuffer<2>* a = &sideA;
-    const SideBuffer<2>* b = &sideB;
     const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
-    for (int32_t y = yFirst; y < yEnd; ++y) {  // the bottom row is not drawn
-        int32_t width = (*b)[size_t(y)].x - (*a)[size_t(y)].x;
-        if (width < 0) {  // the sides cross: exchange them for this and every following row
-            std::swap(a, b);
-            width = -width;
-        }
-        if (width == 0) continue;
-        const auto& l = (*a)[size_t(y)];
-        const auto& r = (*b)[size_t(y)];
-        drawSpan(target, y, l.x, width, 0, width + 1, TexCoord{l.attr[0], l.attr[1]}, TexCoord{r.attr[0], r.attr[1]});
+    // The bottom row is not drawn.
+    if (target.shadeRow) {
+        drawTriangleRows<true>(target, sideA, sideB, yFirst, yEnd);
+    } else {
+        drawTriangleRows<false>(target, sideA, sideB, yFirst, yEnd);
     }
 }
 

@@ -129,7 +129,9 @@ void Machine::idleUntil(uint64_t wakeAtCycles) {
     }
     if (!displays_.empty()) wakeAtCycles = std::min(wakeAtCycles, refreshStart(clock_.refreshNumber() + 1));
     clock_.waitForNextEvent(wakeAtCycles);
-    if (clock_.mode() == TimeMode::Virtual && soundCard_) {
+    if (clock_.mode() == TimeMode::Virtual && soundCard_ && !soundCard_->mixesOffline()) {
+        soundCard_->advanceTo(clock_.now());  // keeps count of the frames; nothing to mix
+    } else if (clock_.mode() == TimeMode::Virtual && soundCard_) {
         const auto mixStart = std::chrono::steady_clock::now();
         soundCard_->advanceTo(clock_.now());
         sceneLog_.noteWaitingWork(uint64_t(

@@ -16,6 +16,8 @@ constexpr uint8_t dacTo8Bit(uint8_t v) { return uint8_t((unsigned(v & 63) * 255 
 // The picture the display shows: 320 x 200 RGB, rows of video memory through the colour table,
 // with only the first visibleRows() rows shown, each stretched to fill the 200 lines.
 std::vector<uint8_t> displayImage(const Video& video);
+// The same into `rgb` (sized to fit), for callers that convert at every refresh and keep a buffer.
+void displayImage(const Video& video, std::vector<uint8_t>& rgb);
 
 // Writes rows of `channels` (1 = grey, 3 = RGB) bytes per pixel. Returns false and sets `error`.
 bool writePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,

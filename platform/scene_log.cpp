@@ -46,6 +46,7 @@ void SceneLog::notePresent() {
     const uint64_t spent = cpu - lastPresentCpuNs_;
     const uint64_t drawing = spent > waitingWorkNs_ ? spent - waitingWorkNs_ : 0;
     r.slowestFrameMs = std::max(r.slowestFrameMs, double(drawing) / 1e6);
+    r.drawingMs += double(drawing) / 1e6;
     lastPresentCpuNs_ = cpu;
     waitingWorkNs_ = 0;
 }
@@ -73,12 +74,13 @@ std::string SceneLog::orderQueries() const {
 }
 
 std::string SceneLog::table() const {
-    std::string out = "part scene name start_s end_s frames ticks slowest_ms\n";
-    char line[160];
+    std::string out = "part scene name start_s end_s frames ticks slowest_ms mean_ms cpu_s\n";
+    char line[200];
     for (const SceneRecord& r : scenes_) {
-        std::snprintf(line, sizeof line, "%d %d %s %.3f %.3f %u %llu %.3f\n", r.part, r.number, r.name.c_str(),
+        const double meanMs = r.frames > 0 ? r.drawingMs / r.frames : 0.0;
+        std::snprintf(line, sizeof line, "%d %d %s %.3f %.3f %u %llu %.3f %.3f %.3f\n", r.part, r.number, r.name.c_str(),
                       r.startMs / 1000.0, (r.ended ? r.endMs : r.startMs) / 1000.0, r.frames,
-                      static_cast<unsigned long long>(r.ticks), r.slowestFrameMs);
+                      static_cast<unsigned long long>(r.ticks), r.slowestFrameMs, meanMs, r.cpuMs / 1000.0);
         out += line;
     }
     return out;

@@ -20,6 +20,7 @@ struct SceneRecord {
     uint64_t ticks = 0;          // timer interrupts delivered while it ran, at whatever rate
     double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames, not
                                  // counting the offline music mixing done while waiting
+    double drawingMs = 0;        // the CPU time of all its frames, counted as for slowestFrameMs
     double cpuMs = 0;            // CPU time of the program's thread while it ran
     bool ended = false;
 };

@@ -4,7 +4,9 @@
 // screenshot, Tab shows or hides the study overlay, Escape or closing the window ends the run.
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -36,11 +38,22 @@ public:
         // and the show's own timing stays intact.
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < nextDrawAllowed_) return;
-        std::vector<uint8_t> image = displayImage(video);
         // With the overlay shown, its figures are brought up to date ten times a second.
         const bool overlayDue = study_ && now - lastOverlayDraw_ >= SDL_GetPerformanceFrequency() / 10;
-        if (image == lastImage_ && !overlayDue) return;
-        lastImage_.swap(image);
+        // Video memory, colours and rows as at the last conversion: then the picture is the same
+        // and needs no conversion (a 64000-byte compare instead of a 192000-byte conversion).
+        const bool sameInput = haveInput_ && lastRows_ == video.visibleRows() && lastColours_ == video.colours() &&
+                               std::memcmp(lastMemory_.data(), video.memory(), lastMemory_.size()) == 0;
+        if (sameInput && !overlayDue) return;
+        if (!sameInput) {
+            haveInput_ = true;
+            lastRows_ = video.visibleRows();
+            lastColours_ = video.colours();
+            std::memcpy(lastMemory_.data(), video.memory(), lastMemory_.size());
+            displayImage(video, image_);
+            if (image_ == lastImage_ && !overlayDue) return;
+            lastImage_.swap(image_);
+        }
         colours_ = video.colours();
         draw();
         const Uint64 end = SDL_GetPerformanceCounter();
@@ -98,6 +111,7 @@ private:
         SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
         fullscreen_ = options_.fullscreen;
         lastImage_.assign(size_t(320) * 200 * 3, 0);
+        haveInput_ = false;
         draw();
     }
 
@@ -207,6 +221,11 @@ private:
     Uint64 nextDrawAllowed_ = 0;
     bool fullscreen_ = false;
     std::vector<uint8_t> lastImage_;
+    std::vector<uint8_t> image_;  // the conversion's buffer, kept between refreshes
+    bool haveInput_ = false;      // lastMemory_, lastColours_ and lastRows_ hold a converted picture
+    std::array<uint8_t, 64000> lastMemory_{};
+    ColourTable lastColours_{};
+    int lastRows_ = 0;
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 //    being heard, corrected for the output's buffering;
 //  - virtual time: nothing plays; the machine calls advanceTo(cycles) after every time step and the
 //    card renders the mix offline up to that moment, so the order position at a given show time is
-//    the same in every run. The rendered samples are kept for a video recording.
+//    the same in every run. The rendered samples go, as they are made, to a mix sink (a video
+//    recording); none are kept.
 //
 // Results are the driver's and loader's error codes of the sound kit (0 = success). The output rate
 // is 48000 frames per second, stereo, signed 16-bit.
@@ -42,6 +43,15 @@ inline constexpr int ModuleUnknownType = 2;   // the bytes do not start like a G
 inline constexpr int ModuleBadFormatId = 3;   // a GDM start, but the format ID or version is wrong
 inline constexpr int ModuleOutOfMemory = 4;
 inline constexpr int ModuleCannotUnpack = 5;  // packed (LZW) samples
+
+// Takes the offline mix as it is rendered: interleaved stereo frames at SoundOutputRate, the first
+// at frame `firstFrame` of the run (frame f = cycle f * 1193180 / 48000), in order and without gaps
+// from the moment the device was first opened.
+class MixSink {
+public:
+    virtual ~MixSink() = default;
+    virtual void mixed(uint64_t firstFrame, std::span<const int16_t> samples) = 0;
+};
 
 class SoundCard {
 public:
@@ -79,12 +89,12 @@ public:
 
     // Virtual time moved on to `cycles`: mix up to there. Real-time cards ignore it.
     virtual void advanceTo(uint64_t /*cycles*/) {}
+    // Whether advanceTo has mixing to do (a device was opened in virtual time); a run that never
+    // opens one need not time it.
+    virtual bool mixesOffline() const { return false; }
 
-    // The mix rendered offline (virtual time): interleaved stereo frames at SoundOutputRate, the
-    // first of them at frame renderedSamplesStart() of the run (frame f = cycle f * 1193180 / 48000).
-    // Empty for a real-time card and before a device was first opened.
-    virtual std::span<const int16_t> renderedSamples() const { return {}; }
-    virtual uint64_t renderedSamplesStart() const { return 0; }
+    // Where the offline mix goes as it is rendered (nullptr: nowhere). Real-time cards have none.
+    virtual void setMixSink(MixSink* /*sink*/) {}
 };
 
 // The card for a machine in the given time mode. It touches no audio system before openDevice.

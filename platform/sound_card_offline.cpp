@@ -1,5 +1,7 @@
-// The sound card of virtual time: the mix is rendered offline, in step with the clock, and kept.
+// The sound card of virtual time: the mix is rendered offline, in step with the clock, and handed
+// to the mix sink as it is made.
 #include <algorithm>
+#include <array>
 
 #include "platform/sound_card.h"
 #include "platform/sound_player.h"
@@ -13,12 +15,11 @@ constexpr uint64_t RenderChunkFrames = 256;
 
 class OfflineSoundCard final : public SoundCard {
 public:
+    OfflineSoundCard() { player_.setDraft(true); }
+
     int openDevice() override {
         closeDevice();
-        if (!keeping_) {
-            keeping_ = true;
-            keepStart_ = frame_;
-        }
+        mixing_ = true;
         return 0;
     }
 
@@ -48,39 +49,45 @@ public:
         // Frame f of the run starts at cycle f * 1193180 / 48000; all frames before `cycles` are due.
         const uint64_t target = cycles * uint64_t(SoundOutputRate) / TimerInputHz;
         if (target <= frame_) return;
-        if (!keeping_) {
-            frame_ = target;  // no device was ever opened: nothing to mix or keep
+        if (!mixing_) {
+            frame_ = target;  // no device was ever opened: nothing to mix
             return;
         }
         while (frame_ < target) {
             const uint64_t n = std::min(target - frame_, RenderChunkFrames);
-            const size_t at = samples_.size();
-            samples_.resize(at + 2 * n);
+            const std::span<int16_t> piece(chunk_.data(), size_t(2 * n));
             if (output_ && music_) {
-                player_.render(samples_.data() + at, size_t(n), SoundOutputRate);
-            }  // otherwise the resize left silence
+                player_.render(piece.data(), size_t(n), SoundOutputRate);
+            } else if (sink_) {
+                std::fill(piece.begin(), piece.end(), int16_t(0));
+            }
+            if (sink_) sink_->mixed(frame_, piece);
             frame_ += n;
         }
     }
 
     PlaybackSwitches releasePlayback(ModulePlayer& into) override {
-        const PlaybackSwitches switches{keeping_ && player_.loaded(), output_, music_};
+        const PlaybackSwitches switches{mixing_ && player_.loaded(), output_, music_};
+        player_.setDraft(false);  // the next card is heard
         player_.swap(into);
         output_ = music_ = false;
         return switches;
     }
 
-    std::span<const int16_t> renderedSamples() const override { return samples_; }
-    uint64_t renderedSamplesStart() const override { return keepStart_; }
+    bool mixesOffline() const override { return mixing_; }
+    void setMixSink(MixSink* sink) override {
+        sink_ = sink;
+        player_.setDraft(sink == nullptr);  // without a sink the mix only keeps the music's time
+    }
 
 private:
     ModulePlayer player_;
     bool output_ = false;
     bool music_ = false;
     uint64_t frame_ = 0;  // frames of the run accounted for so far
-    bool keeping_ = false;
-    uint64_t keepStart_ = 0;
-    std::vector<int16_t> samples_;
+    bool mixing_ = false;  // from the first openDevice on
+    MixSink* sink_ = nullptr;
+    std::array<int16_t, 2 * RenderChunkFrames> chunk_{};
 };
 
 }  // namespace

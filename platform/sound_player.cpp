@@ -69,6 +69,8 @@ int ModulePlayer::load(std::span<const uint8_t> gdm) {
     if (message) openmpt_free_string(message);
     if (!module_) return error == OPENMPT_ERROR_OUT_OF_MEMORY ? ModuleOutOfMemory : ModuleCorrupt;
     openmpt_module_set_repeat_count(module_, -1);  // the show's music never runs out
+    openmpt_module_get_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, &interpolation_);
+    if (draft_) openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
     order_ = row_ = 0;
     return 0;
 }
@@ -77,6 +79,12 @@ void ModulePlayer::unload() {
     if (module_) openmpt_module_destroy(module_);
     module_ = nullptr;
     order_ = row_ = 0;
+}
+
+void ModulePlayer::setDraft(bool draft) {
+    if (draft == draft_) return;
+    draft_ = draft;
+    if (module_) openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, draft ? 1 : interpolation_);
 }
 
 void ModulePlayer::render(int16_t* out, size_t frames, int rate) {

@@ -30,6 +30,9 @@ public:
     void unload();
     bool loaded() const { return module_ != nullptr; }
 
+    // A draft mix resamples by the nearest sample instead of the player's interpolation: several
+    // times cheaper, for a mix nobody hears. The timing of orders and rows is the same either way.
+    void setDraft(bool draft);
     // Renders `frames` interleaved stereo frames at `rate`; silence when nothing is loaded.
     void render(int16_t* out, size_t frames, int rate);
     // The order list index of the last tick rendered (0 before anything was rendered).
@@ -39,6 +42,8 @@ public:
         std::swap(module_, other.module_);
         std::swap(order_, other.order_);
         std::swap(row_, other.row_);
+        std::swap(draft_, other.draft_);
+        std::swap(interpolation_, other.interpolation_);
     }
     // The pattern row of the last tick rendered.
     uint8_t row() const { return row_; }
@@ -47,6 +52,8 @@ private:
     openmpt_module* module_ = nullptr;
     uint8_t order_ = 0;
     uint8_t row_ = 0;
+    bool draft_ = false;
+    int32_t interpolation_ = 0;  // the player's own filter length, restored when the draft ends
 };
 
 }  // namespace platform

@@ -138,6 +138,7 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     ::close(video[0]);
     ::close(audio[0]);
     videoPipe_ = video[1];
+    if (soundCard_) soundCard_->setMixSink(this);
     audioPipe_ = audio[1];
     // Large pipes keep ffmpeg's two readers busy while frames and sound alternate.
     ::fcntl(videoPipe_, F_SETPIPE_SZ, 1 << 20);
@@ -167,6 +168,7 @@ void VideoRecorder::showProgress(const Video& video, uint64_t cycles) {
 }
 
 VideoRecorder::~VideoRecorder() {
+    if (soundCard_) soundCard_->setMixSink(nullptr);
     if (!finished_) abort();
 }
 
@@ -197,33 +199,43 @@ void VideoRecorder::writeFrame(const std::vector<uint8_t>& rgb) {
 void VideoRecorder::writeAudioUpTo(uint64_t cycles) {
     const uint64_t target = cycles * uint64_t(SoundOutputRate) / TimerInputHz;
     if (target <= audioFramesOut_) return;
-    std::span<const int16_t> samples;
-    uint64_t start = 0;
-    if (soundCard_) {
-        samples = soundCard_->renderedSamples();
-        start = soundCard_->renderedSamplesStart();
-    }
-    std::vector<int16_t> chunk;
-    chunk.reserve(size_t(target - audioFramesOut_) * 2);
+    const std::span<const int16_t> samples = pendingMix_;
+    const uint64_t start = pendingStart_;
+    audioChunk_.clear();
+    audioChunk_.reserve(size_t(target - audioFramesOut_) * 2);
     for (uint64_t f = audioFramesOut_; f < target; ++f) {
         // Before the device opened, and past what was rendered, the track is silent.
         const uint64_t i = f - start;
         if (f >= start && 2 * i + 1 < samples.size()) {
-            chunk.push_back(samples[2 * i]);
-            chunk.push_back(samples[2 * i + 1]);
+            audioChunk_.push_back(samples[2 * i]);
+            audioChunk_.push_back(samples[2 * i + 1]);
         } else {
-            chunk.push_back(0);
-            chunk.push_back(0);
+            audioChunk_.push_back(0);
+            audioChunk_.push_back(0);
         }
     }
     audioFramesOut_ = target;
-    writeAll(audioPipe_, chunk.data(), chunk.size() * sizeof(int16_t));
+    // What was written is no longer needed.
+    if (target > start) {
+        const size_t used = size_t(std::min<uint64_t>(2 * (target - start), pendingMix_.size()));
+        pendingMix_.erase(pendingMix_.begin(), pendingMix_.begin() + std::ptrdiff_t(used));
+        pendingStart_ += used / 2;
+    }
+    writeAll(audioPipe_, audioChunk_.data(), audioChunk_.size() * sizeof(int16_t));
+}
+
+void VideoRecorder::mixed(uint64_t firstFrame, std::span<const int16_t> samples) {
+    if (pendingMix_.empty()) pendingStart_ = firstFrame;
+    // The card delivers in order without gaps; a gap would only be silence on the track.
+    const uint64_t expected = pendingStart_ + pendingMix_.size() / 2;
+    if (firstFrame > expected) pendingMix_.resize(pendingMix_.size() + size_t(2 * (firstFrame - expected)), 0);
+    pendingMix_.insert(pendingMix_.end(), samples.begin(), samples.end());
 }
 
 void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
     if (failed_ || finished_) return;
     if (video.mode() == VideoMode::Graphics13h) {
-        current_ = displayImage(video);
+        displayImage(video, current_);
     } else {
         current_.assign(size_t(ScreenWidth) * ScreenHeight * 3, 0);  // the text screen records as black
     }

@@ -1,9 +1,9 @@
 // platform/video_recorder.h — a recording of the run as a video file with its music, made by the
 // `ffmpeg` program: every display refresh of the machine becomes a frame (or, at 60 frames per
-// second, a blend of the two refreshes nearest in time), and the mix the offline sound card rendered
-// for the same moments becomes the audio track. Frames and samples go to ffmpeg through two pipes;
-// nothing is written to disk but the video, first under a temporary name that becomes the final one
-// only when ffmpeg finished without error.
+// second, a blend of the two refreshes nearest in time), and the mix the offline sound card renders
+// for the same moments (taken as it is made) becomes the audio track. Frames and samples go to
+// ffmpeg through two pipes; nothing is written to disk but the video, first under a temporary name
+// that becomes the final one only when ffmpeg finished without error.
 #pragma once
 
 #include <sys/types.h>
@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/sound_card.h"
 
 namespace platform {
-
-class SoundCard;
 
 struct RecordOptions {
     std::string file;      // .mp4 (H.264 + AAC) or .mkv (FFV1 + FLAC, lossless)
@@ -36,7 +35,7 @@ void recordFrameSize(int scale, int& width, int& height);
 // enlarged by the nearest source pixel.
 void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& out);
 
-class VideoRecorder final : public Display {
+class VideoRecorder final : public Display, private MixSink {
 public:
     // Starts ffmpeg; throws std::runtime_error with a readable message when it cannot.
     VideoRecorder(const RecordOptions& options, SoundCard* soundCard);
@@ -50,6 +49,8 @@ public:
     uint64_t recordedMs() const { return lastCycles_ * 1000 / 1193180; }
 
 private:
+    // The card's mix as it is made: kept only until the audio track has taken it.
+    void mixed(uint64_t firstFrame, std::span<const int16_t> samples) override;
     void writeFrame(const std::vector<uint8_t>& rgb);
     void writeAudioUpTo(uint64_t cycles);
     bool writeAll(int fd, const void* data, size_t bytes);
@@ -70,6 +71,9 @@ private:
     bool havePrevious_ = false;
     uint64_t framesOut_ = 0;       // output frames written (60 Hz mode)
     uint64_t audioFramesOut_ = 0;  // stereo sample frames written
+    std::vector<int16_t> audioChunk_;  // the samples of one write, reused
+    std::vector<int16_t> pendingMix_;  // mixed frames not yet written, from frame pendingStart_ on
+    uint64_t pendingStart_ = 0;
     bool progressShown_ = false;
     double startedAt_ = 0, lastProgressAt_ = 0;
 };

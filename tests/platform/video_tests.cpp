@@ -64,6 +64,35 @@ TEST(Video, MaxScanLineThreeShowsOnlyTheFirstHundredRowsTwiceAsTall) {
     EXPECT_EQ(pixel(platform::displayImage(video), 0, 150), "0,0");
 }
 
+// Every pixel of both row modes against the plain conversion, with every index and colour used,
+// into a buffer that held another picture before.
+TEST(Video, TheDisplayImageIsEveryPixelThroughTheColourTable) {
+    platform::Video video;
+    video.setMode(platform::VideoMode::Graphics13h);
+    platform::ColourTable t{};
+    for (int i = 0; i < 256; ++i) t[size_t(i)] = {uint8_t(i % 64), uint8_t((i * 7 + 3) % 64), uint8_t(63 - i % 64)};
+    video.writeColours(t);
+    uint8_t* mem = video.memory();
+    for (int i = 0; i < 64000; ++i) mem[i] = uint8_t(i * 31 + i / 320);
+    std::vector<uint8_t> rgb(7, 1);
+    for (uint8_t maxScanLine : {uint8_t(1), uint8_t(3)}) {
+        video.setMaxScanLine(maxScanLine);
+        const int rows = video.visibleRows();
+        platform::displayImage(video, rgb);
+        ASSERT_EQ(rgb.size(), size_t(320 * 200 * 3));
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const platform::Rgb666 c = t[mem[(y * rows / 200) * 320 + x]];
+                const uint8_t* p = &rgb[size_t(y * 320 + x) * 3];
+                ASSERT_EQ(p[0], platform::dacTo8Bit(c.r)) << x << "," << y;
+                ASSERT_EQ(p[1], platform::dacTo8Bit(c.g)) << x << "," << y;
+                ASSERT_EQ(p[2], platform::dacTo8Bit(c.b)) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(platform::displayImage(video), rgb);
+    }
+}
+
 TEST(Video, PngFramesShowTheHundredRowModeTwiceAsTall) {
     // Rows 0..99 alternate red and blue; rows 100..199 are green and must not be seen.
     platform::MachineOptions o = platform::headlessVirtualOptions();

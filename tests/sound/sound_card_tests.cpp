@@ -19,10 +19,22 @@ struct OrderChange {
     bool operator==(const OrderChange&) const = default;
 };
 
+// Takes the mix as the card makes it and checks that it comes in order without gaps.
+struct CollectingSink : platform::MixSink {
+    std::vector<int16_t> samples;
+    uint64_t start = 0;
+    void mixed(uint64_t firstFrame, std::span<const int16_t> piece) override {
+        if (samples.empty()) start = firstFrame;
+        EXPECT_EQ(firstFrame, start + samples.size() / 2);
+        samples.insert(samples.end(), piece.begin(), piece.end());
+    }
+};
+
 // Plays part two's start-up with `device` and notes every change of the order position up to
-// `untilMs` of show time.
-std::vector<OrderChange> orderChanges(int16_t d, uint32_t untilMs) {
+// `untilMs` of show time; with `sink` the mix goes there (and is made in full, not as a draft).
+std::vector<OrderChange> orderChanges(int16_t d, uint32_t untilMs, platform::MixSink* sink = nullptr) {
     Harness h({.program = resources::ProgramId::PartTwo});
+    h.machine->soundCard()->setMixSink(sink);
     EXPECT_FALSE(h.startup(sound::StartupGivenSettings, device(d)).has_value());
     std::vector<OrderChange> changes;
     uint8_t last = sound::currentMusicOrder();
@@ -32,12 +44,16 @@ std::vector<OrderChange> orderChanges(int16_t d, uint32_t untilMs) {
         if (now != last) changes.push_back({h.machine->showTimeMs(), now});
         last = now;
     }
+    h.machine->soundCard()->setMixSink(nullptr);
     return changes;
 }
 
 TEST(SoundCardVirtualTime, OrdersChangeAtTheSameShowTimesInEveryRun) {
     const std::vector<OrderChange> first = orderChanges(1, 2000);
     EXPECT_EQ(orderChanges(1, 2000), first);
+    CollectingSink heard;
+    EXPECT_EQ(orderChanges(1, 2000, &heard), first) << "a mix that is heard keeps the same time";
+    EXPECT_FALSE(heard.samples.empty());
 
     // The song's own timing: each order starts when the frames of the ones before it are played,
     // and after the last the song starts again.
@@ -61,13 +77,16 @@ TEST(SoundCardVirtualTime, OrdersChangeAtTheSameShowTimesInEveryRun) {
     }
 }
 
-TEST(SoundCardVirtualTime, TheMixIsKeptAndTheSameInEveryRun) {
+TEST(SoundCardVirtualTime, TheMixGoesToItsSinkAndIsTheSameInEveryRun) {
     auto render = [](int16_t d) {
         Harness h({.program = resources::ProgramId::PartTwo});
+        CollectingSink sink;
+        h.machine->soundCard()->setMixSink(&sink);
         EXPECT_FALSE(h.startup(sound::StartupGivenSettings, device(d)).has_value());
         while (h.machine->showTimeMs() < 500) h.machine->idle();
-        const auto samples = h.machine->soundCard()->renderedSamples();
-        return std::vector<int16_t>(samples.begin(), samples.end());
+        h.machine->soundCard()->setMixSink(nullptr);
+        EXPECT_EQ(sink.start, 0u);
+        return sink.samples;
     };
     const std::vector<int16_t> mix = render(1);
     // Half a second of stereo frames, from the start of the run (the device opened at time 0).
