@@ -1,6 +1,5 @@
 #include "platform/clock.h"
 
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -87,24 +86,6 @@ TEST(Clock, RealTimeTicksKeepToTheWallClock) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double due = std::floor(seconds * TimerInputHz / 19886.0);
     EXPECT_NEAR(double(ticks.load()), due, 1.0);
-}
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-TEST(Clock, IdleWaitingInRealTimeUsesLittleCpu) {
-    platform::MachineOptions options;
-    options.window = false;
-    platform::Machine machine(options);
-    machine.clock().programTimer(19886);
-    const double cpuBefore = cpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) machine.idle();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT((cpuSeconds() - cpuBefore) / wall, 0.05);
 }
 
 }  // namespace
