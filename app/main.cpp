@@ -179,7 +179,10 @@ int main(int argc, char** argv) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }
         const int code = runShow(machine, *options);
-        if (!machine.startAtReached()) {
+        // The show ran to its closing text without meeting the scene (not: the viewer quit first).
+        const auto& scenes = machine.sceneLog().scenes();
+        const bool ranToTheEnd = !scenes.empty() && scenes.back().part == 2 && scenes.back().ended;
+        if (!machine.startAtReached() && ranToTheEnd) {
             std::fprintf(stderr, "kalmora: the show has no scene %s (see --list-scenes)\n", options->startAt.c_str());
             return 2;
         }
