@@ -135,6 +135,8 @@ int listScenes(const app::Options& options) {
             std::printf("%d %d %s %.3f\n", r.part, r.number, r.name.c_str(), r.startMs / 1000.0);
         }
         return 0;
+    } catch (const std::bad_alloc&) {
+        return show::endAfterAllocationFailure();
     } catch (const std::exception& e) {
         platform::restoreTerminal();
         std::fprintf(stderr, "kalmora: %s\n", e.what());
