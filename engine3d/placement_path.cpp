@@ -36,15 +36,6 @@ void recordPath(int16_t count, int16_t start, PlacementPath path, Mesh& mesh, in
     mesh.angleB = last.angleB;
 }
 
-template <typename Mesh>
-void placeAt(Mesh& mesh, const Placement& p) {
-    mesh.centreY = p.centreY;
-    mesh.centreX = p.centreX;
-    mesh.distance = p.distance;
-    mesh.angleA = p.angleA;
-    mesh.angleB = p.angleB;
-}
-
 bool musicGoesOn(int16_t musicOrderLimit) {
     show::machine().sceneLog().noteOrderQuery(musicOrderLimit, show::machine().showTimeMs());
     return show::program().soundActive == 0 || int32_t(sound::currentMusicOrder()) < musicOrderLimit;
@@ -55,12 +46,7 @@ template <typename Mesh, typename DrawFrame>
 int16_t play(int16_t frames, int16_t musicOrderLimit, Mesh& mesh, const uint8_t* background, DrawFrame drawFrame) {
     if (frames < 1) show::fatalError(show::MsgInternalError);
     show::ProgramVars& p = show::program();
-    uint8_t* frameBuffer = p.FrameBuffer.pixels;
-    if (background) {
-        gfx::copyBytes(frameBuffer, background, gfx::ScreenBytes);
-    } else {
-        gfx::clearTarget(0);
-    }
+    startFromBackground(background);
     p.sceneStartTick = p.TickCounter.load();  // the animation begins
     const uint32_t start = p.sceneStartTick;
     int16_t frame = 0;
@@ -68,14 +54,7 @@ int16_t play(int16_t frames, int16_t musicOrderLimit, Mesh& mesh, const uint8_t*
     while (musicGoesOn(musicOrderLimit)) {
         if (frame != lastShown) {
             drawFrame(frame);
-            gfx::presentRect(frameBuffer, 0, 0, gfx::ScreenWidth, gfx::ScreenHeight);
-            const int16_t x0 = std::max<int16_t>(mesh.minX, 0), y0 = std::max<int16_t>(mesh.minY, 0);
-            const int16_t x1 = std::min<int16_t>(mesh.maxX, 320), y1 = std::min<int16_t>(mesh.maxY, 200);
-            if (background) {
-                gfx::copyRect(frameBuffer, background, x0, y0, x1, y1);
-            } else {
-                gfx::fillRect(0, x0, y0, x1, y1);
-            }
+            presentAndErase(background, mesh.minX, mesh.minY, mesh.maxX, mesh.maxY);
             lastShown = frame;
         } else {
             show::machine().idle();  // nothing new is due: wait for the next tick
@@ -89,6 +68,26 @@ int16_t play(int16_t frames, int16_t musicOrderLimit, Mesh& mesh, const uint8_t*
 }
 
 }  // namespace
+
+void startFromBackground(const uint8_t* background) {
+    if (background) {
+        gfx::copyBytes(show::program().FrameBuffer.pixels, background, gfx::ScreenBytes);
+    } else {
+        gfx::clearTarget(0);
+    }
+}
+
+void presentAndErase(const uint8_t* background, int16_t minX, int16_t minY, int16_t maxX, int16_t maxY) {
+    uint8_t* frameBuffer = show::program().FrameBuffer.pixels;
+    gfx::presentRect(frameBuffer, 0, 0, gfx::ScreenWidth, gfx::ScreenHeight);
+    const int16_t x0 = std::max<int16_t>(minX, 0), y0 = std::max<int16_t>(minY, 0);
+    const int16_t x1 = std::min<int16_t>(maxX, 320), y1 = std::min<int16_t>(maxY, 200);
+    if (background) {
+        gfx::copyRect(frameBuffer, background, x0, y0, x1, y1);
+    } else {
+        gfx::fillRect(0, x0, y0, x1, y1);
+    }
+}
 
 void recordTexturedMeshPath(int16_t count, int16_t start, PlacementPath path, TexturedMesh& mesh, int16_t dAngleA,
                             int16_t dAngleB, int16_t dCentreX, int16_t dCentreY, int32_t dDistance) {

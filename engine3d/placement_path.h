@@ -19,6 +19,22 @@ struct Placement {
 };
 static_assert(sizeof(Placement) == 12);
 
+// The steps every mesh player shares (the engine's two and the scenes' own players):
+// the mesh takes a path entry's placement;
+template <typename Mesh>
+void placeAt(Mesh& mesh, const Placement& p) {
+    mesh.centreY = p.centreY;
+    mesh.centreX = p.centreX;
+    mesh.distance = p.distance;
+    mesh.angleA = p.angleA;
+    mesh.angleB = p.angleB;
+}
+// the FrameBuffer starts as the background (64000 pixels), or colour 0 without one;
+void startFromBackground(const uint8_t* background);
+// the FrameBuffer goes to the screen, then the mesh's box (clipped to the screen) is erased from it
+// with the background, or colour 0, for the next frame.
+void presentAndErase(const uint8_t* background, int16_t minX, int16_t minY, int16_t maxX, int16_t maxY);
+
 // A memory block of Placements, allocated by the scene (allocBlock, frames x 12 bytes).
 using PlacementPath = Placement*;
 

@@ -1,6 +1,5 @@
 #include "scenes1/donuts_player.h"
 
-#include <algorithm>
 
 #include "engine3d/mesh_render.h"
 #include "engine3d/transform.h"
@@ -52,9 +51,7 @@ int16_t playRingsOnCube(int16_t frames, uint8_t musicOrder, engine3d::GouraudMes
             placeFrom(cube, cubePath[entry], engine3d::placeTexturedMesh);
             gfx::copyBytes(frame, background, gfx::ScreenBytes);
             engine3d::renderTexturedMesh(cube, cubeMode);
-            gfx::presentRect(frame, 0, 0, gfx::ScreenWidth, gfx::ScreenHeight);
-            gfx::copyRect(frame, background, std::max<int16_t>(cube.minX, 0), std::max<int16_t>(cube.minY, 0),
-                          std::min<int16_t>(cube.maxX, gfx::ScreenWidth), std::min<int16_t>(cube.maxY, gfx::ScreenHeight));
+            engine3d::presentAndErase(background, cube.minX, cube.minY, cube.maxX, cube.maxY);
             lastDrawn = entry;
         } else {
             show::machine().idle();  // the entry due is on the screen: wait for the next tick

@@ -1,9 +1,9 @@
 // The rotor player: the tick-timed path player with the rotor swap before each frame.
 #include "scenes1/helicopter_flight_rotor.h"
 
-#include <algorithm>
 
 #include "engine3d/mesh_render.h"
+#include "engine3d/placement_path.h"
 #include "gfx/framebuffer.h"
 #include "show/fatal.h"
 #include "show/pacing.h"
@@ -20,14 +20,6 @@ void checkMeshes(const engine3d::GouraudMesh& helicopter, const RotorShapes& rot
     for (const engine3d::GouraudMesh* rotor : rotors) {
         if (!rotor || rotor->vertexCount != RotorVertexCount) show::fatalError(show::MsgInternalError);
     }
-}
-
-void placeAt(engine3d::GouraudMesh& mesh, const engine3d::Placement& p) {
-    mesh.centreY = p.centreY;
-    mesh.centreX = p.centreX;
-    mesh.distance = p.distance;
-    mesh.angleA = p.angleA;
-    mesh.angleB = p.angleB;
 }
 
 void fitRotor(engine3d::GouraudMesh& helicopter, const engine3d::GouraudMesh& rotor) {
@@ -47,12 +39,7 @@ int16_t playRotorFlight(int16_t frames, uint8_t stopOrder, engine3d::GouraudMesh
     checkMeshes(helicopter, rotors);
     if (frames < 1) show::fatalError(show::MsgInternalError);
     show::ProgramVars& p = show::program();
-    uint8_t* frameBuffer = p.FrameBuffer.pixels;
-    if (background) {
-        gfx::copyBytes(frameBuffer, background, gfx::ScreenBytes);
-    } else {
-        gfx::clearTarget(0);
-    }
+    engine3d::startFromBackground(background);
     p.sceneStartTick = p.TickCounter.load();  // the flight begins
     const uint32_t start = p.sceneStartTick;
     int16_t entry = 0;
@@ -62,17 +49,10 @@ int16_t playRotorFlight(int16_t frames, uint8_t stopOrder, engine3d::GouraudMesh
         if (show::musicReached(stopOrder)) return drawn;
         if (entry != lastDrawn) {
             drawn = static_cast<int16_t>(drawn + 1);
-            placeAt(helicopter, path[entry]);
+            engine3d::placeAt(helicopter, path[entry]);
             fitRotor(helicopter, *rotors[size_t(drawn % 3)]);  // the first frame takes shape 1
             engine3d::renderGouraudMesh(helicopter);
-            gfx::presentRect(frameBuffer, 0, 0, gfx::ScreenWidth, gfx::ScreenHeight);
-            const int16_t x0 = std::max<int16_t>(helicopter.minX, 0), y0 = std::max<int16_t>(helicopter.minY, 0);
-            const int16_t x1 = std::min<int16_t>(helicopter.maxX, 320), y1 = std::min<int16_t>(helicopter.maxY, 200);
-            if (background) {
-                gfx::copyRect(frameBuffer, background, x0, y0, x1, y1);
-            } else {
-                gfx::fillRect(0, x0, y0, x1, y1);
-            }
+            engine3d::presentAndErase(background, helicopter.minX, helicopter.minY, helicopter.maxX, helicopter.maxY);
             lastDrawn = entry;
         } else {
             show::machine().idle();  // nothing new is due: wait for the next tick

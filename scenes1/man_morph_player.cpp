@@ -1,9 +1,9 @@
 // The man scene's path player with shape changes.
 #include "scenes1/man_morph_player.h"
 
-#include <algorithm>
 
 #include "engine3d/mesh_render.h"
+#include "engine3d/placement_path.h"
 #include "gfx/framebuffer.h"
 #include "show/fatal.h"
 #include "show/pacing.h"
@@ -34,14 +34,6 @@ void restoreBase(engine3d::GouraudMesh& mesh, const int16_t* base) {
     }
 }
 
-void placeAt(engine3d::GouraudMesh& mesh, const engine3d::Placement& p) {
-    mesh.centreY = p.centreY;
-    mesh.centreX = p.centreX;
-    mesh.distance = p.distance;
-    mesh.angleA = p.angleA;
-    mesh.angleB = p.angleB;
-}
-
 }  // namespace
 
 void placeMorphedVertices(engine3d::GouraudMesh& mesh, const int16_t* base, const MorphOffsets& offsets, uint16_t v,
@@ -64,12 +56,7 @@ int16_t playMorphPath(int16_t frameCount, uint8_t stopOrder, engine3d::GouraudMe
     saveBase(mesh, base);
     p.gouraudLighting = 0;  // every frame keeps the light of the last lit render
 
-    uint8_t* frameBuffer = p.FrameBuffer.pixels;
-    if (background) {
-        gfx::copyBytes(frameBuffer, background, gfx::ScreenBytes);
-    } else {
-        gfx::clearTarget(0);
-    }
+    engine3d::startFromBackground(background);
     const uint32_t start = p.TickCounter.load();
     uint16_t v = 0;
     int32_t lastDrawn = -1;
@@ -80,18 +67,11 @@ int16_t playMorphPath(int16_t frameCount, uint8_t stopOrder, engine3d::GouraudMe
             // as soon as it has passed the path.
             if (int32_t(v) >= frameCount) break;
             ++framesDrawn;
-            placeAt(mesh, path[v]);
+            engine3d::placeAt(mesh, path[v]);
             if (offsets) placeMorphedVertices(mesh, base, *offsets, v, frameCount);
             engine3d::renderGouraudMesh(mesh);
             if (offsets) restoreBase(mesh, base);
-            gfx::presentRect(frameBuffer, 0, 0, gfx::ScreenWidth, gfx::ScreenHeight);
-            const int16_t x0 = std::max<int16_t>(mesh.minX, 0), y0 = std::max<int16_t>(mesh.minY, 0);
-            const int16_t x1 = std::min<int16_t>(mesh.maxX, 320), y1 = std::min<int16_t>(mesh.maxY, 200);
-            if (background) {
-                gfx::copyRect(frameBuffer, background, x0, y0, x1, y1);
-            } else {
-                gfx::fillRect(0, x0, y0, x1, y1);
-            }
+            engine3d::presentAndErase(background, mesh.minX, mesh.minY, mesh.maxX, mesh.maxY);
             lastDrawn = v;
         } else {
             show::machine().idle();  // nothing new is due: wait for the next tick
