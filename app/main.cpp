@@ -120,10 +120,9 @@ int listScenes(const app::Options& options) {
         const platform::ScriptedConsole& answers = *console;
         platform::Machine machine(m, std::move(console));
         runShow(machine, show);
-        const auto& scenes = machine.sceneLog().scenes();
-        if (scenes.empty() || scenes.back().part != 2 || !scenes.back().ended) {
+        if (!machine.sceneLog().showCompleted()) {
             // The show ended early: say why, in the program's own words.
-            std::string said = answers.output();
+            std::string said = answers.outputSinceClear();
             while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
             said = said.substr(said.find_last_of('\n') + 1);
             std::fprintf(stderr, "kalmora: the show ended before its last scene: %s\n",
@@ -182,9 +181,7 @@ int main(int argc, char** argv) {
         }
         const int code = runShow(machine, *options);
         // The show ran to its closing text without meeting the scene (not: the viewer quit first).
-        const auto& scenes = machine.sceneLog().scenes();
-        const bool ranToTheEnd = !scenes.empty() && scenes.back().part == 2 && scenes.back().ended;
-        if (!machine.startAtReached() && ranToTheEnd) {
+        if (!machine.startAtReached() && machine.sceneLog().showCompleted()) {
             std::fprintf(stderr, "kalmora: the show has no scene %s (see --list-scenes)\n", options->startAt.c_str());
             return 2;
         }

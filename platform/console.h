@@ -76,10 +76,15 @@ public:
     int readKey() override;
     void addKeys(std::string_view keys);
     const std::string& output() const { return output_; }
+    // What was written since the screen was last cleared (all of it when it never was).
+    std::string outputSinceClear() const { return output_.substr(sinceClear_); }
 
 protected:
     void emitText(std::string_view t) override { output_ += t; }
-    void emitClearScreen() override { output_ += "<cls>"; }
+    void emitClearScreen() override {
+        output_ += "<cls>";
+        sinceClear_ = output_.size();
+    }
     void emitClearToEndOfLine() override { output_ += "<eol>"; }
     void emitCursor(int column, int row) override;
 
@@ -87,6 +92,7 @@ private:
     std::vector<int> keys_;
     size_t next_ = 0;
     std::string output_;
+    size_t sinceClear_ = 0;
 };
 
 // Code page 850 text as UTF-8 (bytes below 80h are unchanged).

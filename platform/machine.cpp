@@ -121,7 +121,7 @@ void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
 void Machine::idleUntil(uint64_t wakeAtCycles) {
     throwIfInterrupted();
     // Frames asked of a run that starts at a scene: it ends when they are written.
-    if (startedAt_ && capture_ && capture_->done()) throw QuitRequested();
+    if (startedAt_ && capture_ && capturesDone()) throw QuitRequested();
     // Window events at least at every refresh; in virtual time not at every event.
     if (clock_.mode() == TimeMode::Real || ++idlesSincePump_ >= 64) {
         idlesSincePump_ = 0;

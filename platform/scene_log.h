@@ -47,6 +47,8 @@ public:
     std::string orderQueries() const;
 
     const std::vector<SceneRecord>& scenes() const { return scenes_; }
+    // True when part two's last marked scene ended: the show ran to its closing text.
+    bool showCompleted() const { return !scenes_.empty() && scenes_.back().part == 2 && scenes_.back().ended; }
     // The scene running now, or nullptr between scenes.
     const SceneRecord* current() const { return running_ ? &scenes_.back() : nullptr; }
     // Frames presented since the machine started, in and between scenes.

@@ -45,8 +45,6 @@ public:
     // Sends the rest of the sound, closes the pipes, waits for ffmpeg and moves the file to its
     // name. "" on success, else what went wrong (the partial file is removed).
     std::string finish(uint64_t cycles);
-    // Show time covered so far, in milliseconds.
-    uint64_t recordedMs() const { return lastCycles_ * 1000 / 1193180; }
 
 private:
     // The card's mix as it is made: kept only until the audio track has taken it.

@@ -34,3 +34,16 @@ TEST(Install, InstalledProgramFindsItsPacksFromAnyFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListScenes, WithoutPacksSaysWhyInTheProgramsOwnWords) {
+    const std::string empty = testing_support::makeTempDirectory();
+    const auto r = testing_support::runProcess({testing_support::kalmoraBinary(), "--list-scenes", "--data", empty});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("the show ended before its last scene: The files are corrupted\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("<cls>"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -68,7 +68,9 @@ TEST_F(BallFlight, EveryFlightStaysInsideItsBounds) {
         for (int s = 1; s < scenes1::BallSteps; ++s) {
             const int dx = ball.X[size_t(s)] - ball.X[size_t(s - 1)];
             ASSERT_LE(ball.X[size_t(s)], 321) << flight << " " << s;
-            if (ball.X[size_t(s)] < 321) ASSERT_TRUE(dx >= 1 && dx <= 8) << flight << " " << s;
+            if (ball.X[size_t(s)] < 321) {
+                ASSERT_TRUE(dx >= 1 && dx <= 8) << flight << " " << s;
+            }
             ASSERT_GE(ball.Y[size_t(s)], 0) << flight << " " << s;
             ASSERT_LE(ball.Y[size_t(s)], 504) << flight << " " << s;
             peak = std::min<int>(peak, ball.Y[size_t(s)]);
