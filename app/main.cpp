@@ -57,6 +57,7 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.windowOptions.fullscreen = o.fullscreen;
     m.windowOptions.scale = o.scale;
     m.windowOptions.study = o.study;
+    m.windowOptions.pacing = o.pacingBlend ? platform::Pacing::Blend : platform::Pacing::Exact;
     m.framesDirectory = o.framesDirectory;
     m.hashFile = o.hashFile;
     m.captureTimesMs = o.captureTimesMs;
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
                          cpu, machine.showTimeMs() / 1000.0, double(usage.ru_maxrss) / 1024.0,
                          machine.sceneLog().partCpuMs(1) / 1000.0, machine.sceneLog().partCpuMs(2) / 1000.0);
             std::fprintf(stderr, "# memory_requests %llu\n", static_cast<unsigned long long>(machine.memory().requests()));
+            for (const std::string& line : machine.displayStats()) std::fprintf(stderr, "# %s\n", line.c_str());
         }
         const std::string recordError = machine.finishRecording();
         if (!recordError.empty()) {

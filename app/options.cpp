@@ -54,6 +54,8 @@ std::string usageText() {
            "  --headless           no window\n"
            "  --window             keep the window with --frames or --hashes\n"
            "  --study              start with the study overlay shown (Tab shows or hides it)\n"
+           "  --pacing P           exact (each refresh shown as it comes; default) or blend (each\n"
+           "                       frame of the screen mixes the two refreshes nearest its moment)\n"
            "  --virtual-time       the deterministic clock: runs as fast as the machine can\n"
            "  --frames DIR --at T[,T...]  PNG frames of the display at show times T (seconds),\n"
            "                       in virtual time\n"
@@ -111,6 +113,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.window = true;
         } else if (a == "--study") {
             o.study = true;
+        } else if (a == "--pacing") {
+            if (!value(v)) return std::nullopt;
+            if (v != "exact" && v != "blend") {
+                error = "kalmora: --pacing takes exact or blend";
+                return std::nullopt;
+            }
+            o.pacingBlend = v == "blend";
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-expanded-memory") {

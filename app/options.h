@@ -18,6 +18,7 @@ struct Options {
     std::vector<uint32_t> captureTimesMs;
     bool fullscreen = false;
     bool study = false;                 // --study: the window starts with the study overlay shown
+    bool pacingBlend = false;           // --pacing blend: host frames blend the two nearest refreshes
     bool window = false;                // --window: keep the window with --frames or --hashes
     int scale = 0;
     bool noExpandedMemory = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacer.h"
 #include "platform/study_overlay.h"
 #include "platform/video.h"
 
@@ -25,12 +26,15 @@ public:
     // A display that shows the study overlay is told the show's state before each refresh.
     virtual bool wantsStudyStatus() const { return false; }
     virtual void studyStatus(const StudyStatus&) {}
+    // A line for the run's statistics (the window: how it kept to the refresh schedule), or "".
+    virtual std::string statsLine() const { return {}; }
 };
 
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // window height = 200 * 1.2 * scale... 0: a size that fits the desktop
     bool study = false;  // start with the study overlay shown (Tab toggles it)
+    Pacing pacing = Pacing::Exact;
 };
 
 std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);

@@ -75,6 +75,15 @@ void Machine::switchToRealTime() {
     }
 }
 
+std::vector<std::string> Machine::displayStats() const {
+    std::vector<std::string> lines;
+    for (const auto& d : displays_) {
+        std::string line = d->statsLine();
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 bool Machine::capturesDone() const { return !capture_ || capture_->done(); }
 
 StudyStatus Machine::studyStatus() {

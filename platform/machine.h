@@ -85,6 +85,8 @@ public:
 
     // Adds a display (tests use their own).
     void addDisplay(std::unique_ptr<Display> display) { displays_.push_back(std::move(display)); }
+    // Each display's line for the run's statistics (those that have one).
+    std::vector<std::string> displayStats() const;
     // True when every requested frame capture has been written.
     bool capturesDone() const;
     // Ends a recording: the rest of the sound, ffmpeg finished, the file under its name. "" when

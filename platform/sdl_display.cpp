@@ -1,228 +1,329 @@
-// The SDL2 window: mode 13h at 4:3 with crisp pixels. The 320 x 200 picture is first enlarged by
-// whole factors with nearest-pixel sampling (no uneven rows), then scaled smoothly to the largest
-// 4:3 rectangle that fits the window. F11 or Alt+Enter toggles full screen, F12 writes a PNG
-// screenshot, Tab shows or hides the study overlay, Escape or closing the window ends the run.
-#include <SDL.h>
-
+// The window as a display of the machine. The show's thread only hands each refresh over (a copy of
+// the video state and when it came) and reads back whether the viewer asked to quit; a thread of the
+// window's own converts, paces and presents, so presents may wait for the host's vertical sync
+// without the show losing a refresh. Pacing `exact` presents each refresh as it comes (the newest
+// one, when the host's frames are fewer); `blend` presents at the host's frame rate a mix of the two
+// refreshes nearest each host frame's moment, one refresh behind so that the later one is there.
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
-#include <ctime>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/frame_pacer.h"
 #include "platform/png_writer.h"
+#include "platform/sdl_window.h"
 #include "platform/terminal_guard.h"
 
 namespace platform {
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// The start of the refresh that `cycles` falls in (refresh starts are rounded down to whole cycles).
+uint64_t refreshStartAt(uint64_t cycles) {
+    uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
+    while (refreshStart(n + 1) <= cycles) ++n;
+    return refreshStart(n);
+}
+
+// One refresh on its way from the show to the window.
+struct HandedRefresh {
+    Video video;
+    uint64_t dueCycles = 0;
+    int64_t arrivalNs = 0;
+};
+
+// A refresh as the window keeps it: its picture and when it is due on the host's clock.
+struct KeptPicture {
+    std::vector<uint8_t> rgb;
+    int64_t dueNs = 0;
+    uint64_t number = 0;  // counts converted refreshes; equal numbers are the same picture
+};
+
+// Refreshes waiting for the window; the oldest give way when the window falls behind.
+constexpr size_t MaxWaiting = 4;
+// One refresh of the show on the host's clock.
+constexpr int64_t RefreshPeriodNs = int64_t(1'000'000'000ull * 1000 / RefreshDenominator);
+// Blending shows each host frame's moment this much later, so both refreshes around it have come.
+constexpr int64_t BlendDelayNs = RefreshPeriodNs + 3'000'000;
+
 class SdlDisplay final : public Display {
 public:
     explicit SdlDisplay(const WindowOptions& options) : options_(options), study_(options.study) {}
-    ~SdlDisplay() override { close(); }
+
+    ~SdlDisplay() override {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
 
     void modeChanged(VideoMode mode) override {
-        if (mode == VideoMode::Graphics13h) {
-            open();
-        } else {
-            close();
+        const bool open = mode == VideoMode::Graphics13h;
+        if (open && !thread_.joinable()) thread_ = std::thread([this] { windowLoop(); });
+        if (!thread_.joinable()) return;
+        std::unique_lock lock(mutex_);
+        wantOpen_ = open;
+        const uint64_t asked = ++modeRequest_;
+        wake_.notify_all();
+        answered_.wait(lock, [&] { return modeAnswer_ >= asked; });
+        if (!openError_.empty()) {
+            const std::string error = openError_;
+            openError_.clear();
+            throw std::runtime_error(error);
         }
     }
 
-    void refresh(const Video& video, uint64_t) override {
-        if (!window_ || video.mode() != VideoMode::Graphics13h) return;
-        // A refresh that shows the same picture needs no drawing; and where drawing is slow (a
-        // software renderer), refreshes are skipped so that drawing takes at most half the time
-        // and the show's own timing stays intact.
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now < nextDrawAllowed_) return;
-        // With the overlay shown, its figures are brought up to date ten times a second.
-        const bool overlayDue = study_ && now - lastOverlayDraw_ >= SDL_GetPerformanceFrequency() / 10;
-        // Video memory, colours and rows as at the last conversion: then the picture is the same
-        // and needs no conversion (a 64000-byte compare instead of a 192000-byte conversion).
-        const bool sameInput = haveInput_ && lastRows_ == video.visibleRows() && lastColours_ == video.colours() &&
-                               std::memcmp(lastMemory_.data(), video.memory(), lastMemory_.size()) == 0;
-        if (sameInput && !overlayDue) return;
-        if (!sameInput) {
-            haveInput_ = true;
-            lastRows_ = video.visibleRows();
-            lastColours_ = video.colours();
-            std::memcpy(lastMemory_.data(), video.memory(), lastMemory_.size());
-            displayImage(video, image_);
-            if (image_ == lastImage_ && !overlayDue) return;
-            lastImage_.swap(image_);
+    void refresh(const Video& video, uint64_t cycles) override {
+        if (!thread_.joinable() || video.mode() != VideoMode::Graphics13h) return;
+        std::lock_guard lock(mutex_);
+        if (waiting_.size() >= MaxWaiting) {
+            spare_.push_back(std::move(waiting_.front()));
+            waiting_.pop_front();
+            ++refreshesDropped_;
         }
-        colours_ = video.colours();
-        draw();
-        const Uint64 end = SDL_GetPerformanceCounter();
-        nextDrawAllowed_ = end + (end - now);
+        if (spare_.empty()) spare_.push_back(std::make_unique<HandedRefresh>());
+        std::unique_ptr<HandedRefresh> r = std::move(spare_.back());
+        spare_.pop_back();
+        r->video = video;
+        r->dueCycles = refreshStartAt(cycles);
+        r->arrivalNs = nowNs();
+        waiting_.push_back(std::move(r));
+        wake_.notify_all();
     }
 
     void pumpEvents() override {
-        if (!window_) return;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) throw QuitRequested();
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested();
-            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                              e.window.event == SDL_WINDOWEVENT_EXPOSED)) {
-                draw();
-            }
-            if (e.type != SDL_KEYDOWN || e.key.repeat) continue;
-            const SDL_Keycode key = e.key.keysym.sym;
-            if (key == SDLK_ESCAPE) throw QuitRequested();
-            if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) toggleFullscreen();
-            if (key == SDLK_F12) screenshot();
-            if (key == SDLK_TAB) {
-                study_ = !study_;
-                draw();
-            }
-        }
+        if (quit_.load(std::memory_order_relaxed)) throw QuitRequested();
     }
 
-    bool wantsStudyStatus() const override { return study_; }
-    void studyStatus(const StudyStatus& status) override { status_ = status; }
+    bool wantsStudyStatus() const override { return study_.load(std::memory_order_relaxed); }
+
+    void studyStatus(const StudyStatus& status) override {
+        std::lock_guard lock(mutex_);
+        status_ = status;
+    }
+
+    std::string statsLine() const override {
+        std::lock_guard lock(mutex_);
+        return std::string("window pacing ") + (options_.pacing == Pacing::Blend ? "blend" : "exact") +
+               (vsync_ ? " vsync" : " timed") + " host_hz " + std::to_string(hostHz_) + " " + stats_.summary() +
+               " dropped " + std::to_string(refreshesDropped_);
+    }
 
 private:
-    void open() {
-        if (window_) return;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        }
-        int scale = options_.scale;
-        if (scale <= 0) {
-            SDL_DisplayMode dm;
-            scale = 3;
-            if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
-                while (scale > 1 && (320 * scale > dm.w * 9 / 10 || 240 * scale > dm.h * 9 / 10)) --scale;
+    // --- the window's thread ---
+
+    void windowLoop() {
+        SdlWindow window(options_);
+        uint64_t modeSeen = 0;
+        int64_t nextHostFrameNs = 0;
+        for (;;) {
+            bool wantOpen = false;
+            {
+                std::unique_lock lock(mutex_);
+                if (stop_) break;
+                if (modeRequest_ != modeSeen) {
+                    modeSeen = modeRequest_;
+                    wantOpen = wantOpen_;
+                    lock.unlock();
+                    std::string error;
+                    try {
+                        if (wantOpen) {
+                            window.open();
+                            kept_.clear();
+                            lastShown_ = 0;
+                        } else {
+                            window.close();
+                        }
+                    } catch (const std::exception& e) {
+                        error = e.what();
+                    }
+                    lock.lock();
+                    if (window.isOpen()) {
+                        vsync_ = window.presentWaitsForSync();
+                        hostHz_ = window.hostRefreshHz();
+                    }
+                    openError_ = error;
+                    modeAnswer_ = modeSeen;
+                    answered_.notify_all();
+                    continue;
+                }
+            }
+            if (!window.isOpen()) {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || modeRequest_ != modeSeen; });
+                continue;
+            }
+            if (window.pumpEvents()) quit_.store(true, std::memory_order_relaxed);
+            study_.store(window.studyShown(), std::memory_order_relaxed);
+            if (options_.pacing == Pacing::Blend) {
+                blendStep(window, nextHostFrameNs);
+            } else {
+                exactStep(window);
             }
         }
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Kalmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                                   240 * scale, flags);
-        if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-        fullscreen_ = options_.fullscreen;
-        lastImage_.assign(size_t(320) * 200 * 3, 0);
-        haveInput_ = false;
-        draw();
+        window.close();
     }
 
-    void close() {
-        if (overlay_) SDL_DestroyTexture(overlay_);
-        overlay_ = nullptr;
-        if (enlarged_) SDL_DestroyTexture(enlarged_);
-        if (picture_) SDL_DestroyTexture(picture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        enlarged_ = picture_ = nullptr;
-        renderer_ = nullptr;
-        window_ = nullptr;
-        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    // The largest 4:3 rectangle inside the output, centred.
-    SDL_Rect outputRect(int w, int h) const {
-        int rw = w, rh = w * 3 / 4;
-        if (rh > h) {
-            rh = h;
-            rw = h * 4 / 3;
+    // Takes the refreshes that came, converting each changed picture once. Returns how many came.
+    size_t takeRefreshes(SdlWindow& window, std::unique_lock<std::mutex>& lock) {
+        size_t taken = 0;
+        while (!waiting_.empty()) {
+            std::unique_ptr<HandedRefresh> r = std::move(waiting_.front());
+            waiting_.pop_front();
+            schedule_.noteArrival(r->dueCycles, r->arrivalNs);
+            stats_.noteRefresh();
+            const int64_t due = schedule_.dueNs(r->dueCycles);
+            const bool same = haveInput_ && lastRows_ == r->video.visibleRows() && lastColours_ == r->video.colours() &&
+                              std::memcmp(lastMemory_.data(), r->video.memory(), lastMemory_.size()) == 0;
+            if (!same) {
+                haveInput_ = true;
+                lastRows_ = r->video.visibleRows();
+                lastColours_ = r->video.colours();
+                std::memcpy(lastMemory_.data(), r->video.memory(), lastMemory_.size());
+                lock.unlock();
+                displayImage(r->video, image_);
+                lock.lock();
+                // The same picture from other video memory (a colour not on screen changed) stays the same.
+                if (kept_.empty() || image_ != kept_.back().rgb) ++pictureNumber_;
+            }
+            if (kept_.empty() || kept_.back().number != pictureNumber_) {
+                KeptPicture k;
+                if (kept_.size() >= MaxWaiting + 2) {
+                    k.rgb.swap(kept_.front().rgb);
+                    kept_.pop_front();
+                }
+                k.rgb = image_;
+                k.dueNs = due;
+                k.number = pictureNumber_;
+                kept_.push_back(std::move(k));
+            }
+            spare_.push_back(std::move(r));
+            ++taken;
         }
-        return SDL_Rect{(w - rw) / 2, (h - rh) / 2, rw, rh};
+        window.setStudyStatus(status_, lastColours_);
+        return taken;
     }
 
-    void draw() {
-        if (!renderer_) return;
-        SDL_UpdateTexture(picture_, nullptr, lastImage_.data(), 320 * 3);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const SDL_Rect out = outputRect(w, h);
-        // Whole factors at least as large as the output, so the smooth step only ever shrinks.
-        const int fx = out.w / 320 + (out.w % 320 ? 1 : 0);
-        const int fy = out.h / 200 + (out.h % 200 ? 1 : 0);
-        if (!enlarged_ || fx != factorX_ || fy != factorY_) {
-            if (enlarged_) SDL_DestroyTexture(enlarged_);
-            enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                          320 * (fx < 1 ? 1 : fx), 200 * (fy < 1 ? 1 : fy));
-            if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
-            factorX_ = fx;
-            factorY_ = fy;
-        }
-        if (enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-            SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-            SDL_RenderCopy(renderer_, enlarged_, nullptr, &out);
-        } else {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-            SDL_RenderCopy(renderer_, picture_, nullptr, &out);
-        }
-        if (study_) drawOverlay(out);
-        SDL_RenderPresent(renderer_);
+    // Shows the newest refresh whenever one comes with a new picture; where drawing is slow (a
+    // software renderer) refreshes are skipped so that drawing takes at most half the time.
+    void exactStep(SdlWindow& window) {
+        std::unique_lock lock(mutex_);
+        // Events are read at least every 10 ms; a picture held back by the drawing budget is drawn
+        // as soon as the budget allows.
+        const bool undrawn = !kept_.empty() && kept_.back().number != lastShown_;
+        const int64_t wakeNs = undrawn ? std::min(nowNs() + 10'000'000, nextDrawAllowedNs_) : nowNs() + 10'000'000;
+        wake_.wait_for(lock, std::chrono::nanoseconds(std::max<int64_t>(0, wakeNs - nowNs())),
+                       [&] { return stop_ || !waiting_.empty() || modeRequest_ != modeAnswer_; });
+        takeRefreshes(window, lock);
+        if (kept_.empty()) return;
+        const int64_t start = nowNs();
+        const bool newPicture = kept_.back().number != lastShown_;
+        if (start < nextDrawAllowedNs_ || (!newPicture && !window.overlayDue())) return;
+        const KeptPicture& k = kept_.back();
+        lastShown_ = k.number;
+        const int64_t due = k.dueNs;
+        picture_ = k.rgb;
+        lock.unlock();
+        window.show(picture_);
+        const int64_t end = nowNs();
+        lock.lock();
+        if (newPicture) stats_.noteShown(end - due);
+        nextDrawAllowedNs_ = end + (end - start);
     }
 
-    // The overlay over the top of the picture, as wide as the picture, on the host's frame only.
-    void drawOverlay(const SDL_Rect& out) {
-        const OverlayImage img = renderStudyOverlay(status_, colours_);
-        if (!overlay_ || overlayHeight_ != img.height) {
-            if (overlay_) SDL_DestroyTexture(overlay_);
-            overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, img.width,
-                                         img.height);
-            if (!overlay_) return;
-            SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(overlay_, SDL_ScaleModeNearest);
-            overlayHeight_ = img.height;
+    // One host frame: the moment it shows is one refresh behind now, blended from the two kept
+    // pictures around that moment. Without a vertical sync to wait for, the host frames are timed.
+    void blendStep(SdlWindow& window, int64_t& nextHostFrameNs) {
+        const int64_t period = 1'000'000'000ll / std::max(24, hostHz_);
+        std::unique_lock lock(mutex_);
+        takeRefreshes(window, lock);
+        const int64_t start = nowNs();
+        const int64_t at = start - BlendDelayNs;
+        bool drawn = false;
+        if (!kept_.empty()) {
+            size_t first = 0;
+            while (first + 1 < kept_.size() && kept_[first + 1].dueNs <= at) ++first;
+            kept_.erase(kept_.begin(), kept_.begin() + std::ptrdiff_t(first));
+            const KeptPicture& a = kept_[0];
+            // The refresh before the next picture still shows this one (a picture held for several
+            // refreshes blends only in its last).
+            const uint32_t w =
+                kept_.size() > 1 ? blendWeight(std::max(a.dueNs, kept_[1].dueNs - RefreshPeriodNs), kept_[1].dueNs, at) : 0;
+            // A frame key: the pair of pictures and the weight (w 0 is picture a alone).
+            const uint64_t key = w == 0 ? a.number * 257 : (w == 256 ? kept_[1].number * 257 : a.number * 257 + w);
+            if (key != lastShown_ || window.overlayDue()) {
+                lastShown_ = key;
+                if (w == 0) {
+                    picture_ = a.rgb;
+                } else if (w == 256) {
+                    picture_ = kept_[1].rgb;
+                } else {
+                    blendPictures(a.rgb, kept_[1].rgb, w, picture_);
+                }
+                lock.unlock();
+                window.show(picture_);
+                drawn = true;
+                lock.lock();
+                stats_.noteShown(nowNs() - (at + BlendDelayNs));
+            }
         }
-        SDL_UpdateTexture(overlay_, nullptr, img.rgba.data(), img.width * 4);
-        const SDL_Rect where{out.x, out.y, out.w, img.height * out.w / img.width};
-        SDL_RenderCopy(renderer_, overlay_, nullptr, &where);
-        lastOverlayDraw_ = SDL_GetPerformanceCounter();
-    }
-
-    void toggleFullscreen() {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        draw();
-    }
-
-    void screenshot() {
-        char name[64];
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        std::strftime(name, sizeof name, "kalmora-%Y%m%d-%H%M%S.png", &tm);
-        std::string error;
-        if (!writePng(name, 320, 200, 3, lastImage_.data(), &error)) {
-            std::fprintf(stderr, "kalmora: screenshot failed: %s\n", error.c_str());
+        lock.unlock();
+        // Waiting for the next host frame: a present that waited for the sync has done it already.
+        if (drawn && vsync_ && nowNs() - start >= period / 2) {
+            nextHostFrameNs = nowNs() + period - 2'000'000;
+            return;
         }
+        if (nextHostFrameNs < start || nextHostFrameNs > start + 2 * period) nextHostFrameNs = start;
+        nextHostFrameNs += period;
+        lock.lock();
+        wake_.wait_for(lock, std::chrono::nanoseconds(std::max<int64_t>(0, nextHostFrameNs - nowNs())),
+                       [&] { return stop_ || modeRequest_ != modeAnswer_; });
     }
 
     WindowOptions options_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* picture_ = nullptr;
-    SDL_Texture* enlarged_ = nullptr;
-    SDL_Texture* overlay_ = nullptr;
-    int overlayHeight_ = 0;
-    bool study_ = false;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;      // the window's thread: refreshes, mode changes, the end
+    std::condition_variable answered_;  // the show's thread: the window opened or closed
+    bool stop_ = false;
+    bool wantOpen_ = false;
+    uint64_t modeRequest_ = 0, modeAnswer_ = 0;
+    std::string openError_;
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> study_{false};
     StudyStatus status_;
-    ColourTable colours_{};
-    Uint64 lastOverlayDraw_ = 0;
-    int factorX_ = 0, factorY_ = 0;
-    Uint64 nextDrawAllowed_ = 0;
-    bool fullscreen_ = false;
-    std::vector<uint8_t> lastImage_;
-    std::vector<uint8_t> image_;  // the conversion's buffer, kept between refreshes
-    bool haveInput_ = false;      // lastMemory_, lastColours_ and lastRows_ hold a converted picture
+    std::deque<std::unique_ptr<HandedRefresh>> waiting_;
+    std::vector<std::unique_ptr<HandedRefresh>> spare_;
+    uint64_t refreshesDropped_ = 0;
+
+    // Owned by the window's thread (read by statsLine under the lock).
+    bool vsync_ = false;
+    int hostHz_ = 0;
+    RefreshSchedule schedule_;
+    PacingStats stats_;
+    std::deque<KeptPicture> kept_;
+    uint64_t pictureNumber_ = 0;
+    uint64_t lastShown_ = 0;
+    int64_t nextDrawAllowedNs_ = 0;
+    std::vector<uint8_t> image_;    // the conversion's buffer
+    std::vector<uint8_t> picture_;  // the picture being presented
+    bool haveInput_ = false;        // lastMemory_, lastColours_ and lastRows_ hold a converted picture
     std::array<uint8_t, 64000> lastMemory_{};
     ColourTable lastColours_{};
     int lastRows_ = 0;

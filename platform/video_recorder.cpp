@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/frame_pacer.h"
 #include "platform/png_writer.h"
 #include "platform/sound_card.h"
 
@@ -256,10 +257,7 @@ void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
                 writeFrame(current_);
             } else {
                 const uint64_t w = (at - std::min(at, previousCycles_)) * 256 / (cycles - previousCycles_);
-                blended_.resize(current_.size());
-                for (size_t i = 0; i < current_.size(); ++i) {
-                    blended_[i] = uint8_t((previous_[i] * (256 - w) + current_[i] * w + 128) >> 8);
-                }
+                blendPictures(previous_, current_, uint32_t(w), blended_);
                 writeFrame(blended_);
             }
             ++framesOut_;
