@@ -1,6 +1,7 @@
 #include "platform/video_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -88,6 +89,23 @@ void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std
     }
 }
 
+namespace {
+
+void toBgr0(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& out) {
+    const size_t pixels = rgb.size() / 3;
+    out.resize(pixels * 4);
+    const uint8_t* p = rgb.data();
+    uint8_t* q = out.data();
+    for (size_t i = 0; i < pixels; ++i, p += 3, q += 4) {
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+        q[3] = 0;
+    }
+}
+
+}  // namespace
+
 VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     : options_(options), soundCard_(soundCard) {
     const std::string problem = checkRecordOptions(options_);
@@ -96,10 +114,13 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     temporaryFile_ = options_.file + ".part";
     logFile_ = options_.file + ".ffmpeg-log";
     const bool lossless = endsWith(options_.file, ".mkv");
+    // The lossless encoder takes blue, green, red and a spare byte per pixel: handed over so, ffmpeg
+    // has no conversion to make (an eighth of its time).
+    fourBytes_ = lossless;
 
     std::vector<std::string> args = {findFfmpeg(), "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                      "-thread_queue_size", "4096", "-probesize", "32", "-analyzeduration", "0",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24",
+                                     "-f", "rawvideo", "-pix_fmt", fourBytes_ ? "bgr0" : "rgb24",
                                      "-s", std::to_string(width_) + "x" + std::to_string(height_),
                                      "-framerate", frameRate(options_.rate60), "-i", "pipe:0",
                                      "-thread_queue_size", "4096", "-probesize", "32", "-analyzeduration", "0",
@@ -144,6 +165,8 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     // Large pipes keep ffmpeg's two readers busy while frames and sound alternate.
     ::fcntl(videoPipe_, F_SETPIPE_SZ, 1 << 20);
     ::fcntl(audioPipe_, F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(videoPipe_, F_SETFL, ::fcntl(videoPipe_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(audioPipe_, F_SETFL, ::fcntl(audioPipe_, F_GETFL) | O_NONBLOCK);
     options_.progress = options_.progress && ::isatty(2);
     startedAt_ = lastProgressAt_ = wallSeconds();
 }
@@ -173,28 +196,67 @@ VideoRecorder::~VideoRecorder() {
     if (!finished_) abort();
 }
 
+// ffmpeg reads its two inputs in whatever order it likes; while it starts, it may wait for more sound
+// than the show has made before it takes the first frame. So nothing waits on one pipe alone: what
+// is sent is queued, the queues are written as far as the pipes take them, and only queues grown past
+// QueueLimit wait, for whichever pipe has room.
 bool VideoRecorder::writeAll(int fd, const void* data, size_t bytes) {
+    Outbox& box = fd == audioPipe_ ? audioOut_ : videoOut_;
     const auto* p = static_cast<const uint8_t*>(data);
-    while (bytes > 0 && !failed_) {
-        const ssize_t n = ::write(fd, p, bytes);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed_ = true;
-            break;
-        }
-        p += n;
-        bytes -= size_t(n);
-    }
+    box.bytes.insert(box.bytes.end(), p, p + bytes);
+    pumpQueues(QueueLimit);
     return !failed_;
 }
 
-void VideoRecorder::writeFrame(const std::vector<uint8_t>& rgb) {
-    if (width_ == ScreenWidth && height_ == ScreenHeight) {
-        writeAll(videoPipe_, rgb.data(), rgb.size());
-        return;
+void VideoRecorder::pumpQueues(size_t keepAtMost) {
+    Outbox* boxes[2] = {&videoOut_, &audioOut_};
+    const int fds[2] = {videoPipe_, audioPipe_};
+    for (;;) {
+        size_t queued = 0;
+        for (int k = 0; k < 2 && !failed_; ++k) {
+            Outbox& box = *boxes[k];
+            while (box.written < box.bytes.size()) {
+                const ssize_t n = ::write(fds[k], box.bytes.data() + box.written, box.bytes.size() - box.written);
+                if (n > 0) {
+                    box.written += size_t(n);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    if (n == 0 || errno != EAGAIN) failed_ = true;
+                    break;
+                }
+            }
+            // Written bytes are dropped when all are written, or now and then, not at every write.
+            if (box.written == box.bytes.size()) {
+                box.bytes.clear();
+                box.written = 0;
+            } else if (box.written >= (size_t(1) << 22)) {
+                box.bytes.erase(box.bytes.begin(), box.bytes.begin() + std::ptrdiff_t(box.written));
+                box.written = 0;
+            }
+            queued += box.bytes.size() - box.written;
+        }
+        if (failed_ || queued <= keepAtMost) return;
+        pollfd fd[2] = {{videoPipe_, short(videoOut_.bytes.size() > videoOut_.written ? POLLOUT : 0), 0},
+                        {audioPipe_, short(audioOut_.bytes.size() > audioOut_.written ? POLLOUT : 0), 0}};
+        if (::poll(fd, 2, -1) < 0 && errno != EINTR) failed_ = true;
+        for (const pollfd& f : fd) {
+            if (f.revents & (POLLERR | POLLHUP | POLLNVAL)) failed_ = true;
+        }
     }
-    scaleNearest(rgb, width_, height_, scaled_);
-    writeAll(videoPipe_, scaled_.data(), scaled_.size());
+}
+
+void VideoRecorder::writeFrame(const std::vector<uint8_t>& rgb) {
+    const std::vector<uint8_t>* frame = &rgb;
+    if (width_ != ScreenWidth || height_ != ScreenHeight) {
+        scaleNearest(rgb, width_, height_, scaled_);
+        frame = &scaled_;
+    }
+    if (fourBytes_) {
+        toBgr0(*frame, bgr0_);
+        frame = &bgr0_;
+    }
+    writeAll(videoPipe_, frame->data(), frame->size());
 }
 
 void VideoRecorder::writeAudioUpTo(uint64_t cycles) {
@@ -235,6 +297,9 @@ void VideoRecorder::mixed(uint64_t firstFrame, std::span<const int16_t> samples)
 
 void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
     if (failed_ || finished_) return;
+    // The sound up to this refresh first: ffmpeg, starting, may want some of it before it takes a
+    // whole frame (a large frame is more than the pipe holds).
+    writeAudioUpTo(cycles);
     if (video.mode() == VideoMode::Graphics13h) {
         displayImage(video, current_);
     } else {
@@ -268,7 +333,6 @@ void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
         havePrevious_ = true;
     }
     lastCycles_ = cycles;
-    writeAudioUpTo(cycles);
     showProgress(video, cycles);
 }
 
@@ -276,6 +340,7 @@ std::string VideoRecorder::finish(uint64_t cycles) {
     if (finished_) return "";
     finished_ = true;
     if (!failed_) writeAudioUpTo(std::max(cycles, lastCycles_));
+    if (!failed_) pumpQueues(0);
     if (progressShown_) std::fputs("\n", stderr);
     ::close(videoPipe_);
     ::close(audioPipe_);

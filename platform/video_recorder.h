@@ -52,6 +52,9 @@ private:
     void writeFrame(const std::vector<uint8_t>& rgb);
     void writeAudioUpTo(uint64_t cycles);
     bool writeAll(int fd, const void* data, size_t bytes);
+    // Writes the queues as far as the pipes take them, waiting for room while more than
+    // `keepAtMost` bytes are queued.
+    void pumpQueues(size_t keepAtMost);
     void abort();
     void showProgress(const Video& video, uint64_t cycles);
 
@@ -64,12 +67,20 @@ private:
     int videoPipe_ = -1, audioPipe_ = -1;
     bool failed_ = false;
     bool finished_ = false;
-    std::vector<uint8_t> current_, previous_, scaled_, blended_;
+    std::vector<uint8_t> current_, previous_, scaled_, blended_, bgr0_;
+    bool fourBytes_ = false;  // frames go to ffmpeg as bgr0 rather than rgb24
     uint64_t previousCycles_ = 0, lastCycles_ = 0;
     bool havePrevious_ = false;
     uint64_t framesOut_ = 0;       // output frames written (60 Hz mode)
     uint64_t audioFramesOut_ = 0;  // stereo sample frames written
     std::vector<int16_t> audioChunk_;  // the samples of one write, reused
+    // Bytes on their way to one of ffmpeg's pipes: written up to `written`.
+    struct Outbox {
+        std::vector<uint8_t> bytes;
+        size_t written = 0;
+    };
+    static constexpr size_t QueueLimit = size_t(256) << 20;
+    Outbox videoOut_, audioOut_;
     std::vector<int16_t> pendingMix_;  // mixed frames not yet written, from frame pendingStart_ on
     uint64_t pendingStart_ = 0;
     bool progressShown_ = false;
