@@ -78,6 +78,40 @@ TEST(Record, PartTwoToALosslessVideo) {
     EXPECT_TRUE(got == want) << "decoded " << got.size() << " bytes";
 }
 
+// An encoder that, starting, wants a good piece of sound before it takes any frame (as ffmpeg may
+// while it probes its inputs): the recording must neither hang nor lose anything on the way.
+TEST(Record, AnEncoderThatReadsTheSoundFirstGetsEverything) {
+    const std::string dir = testing_support::makeTempDirectory();
+    const std::string fake = dir + "/ffmpeg";
+    {
+        std::ofstream script(fake);
+        script << "#!/bin/sh\n"
+                  "for a; do out=$a; done\n"
+                  "head -c 200000 <&3 > \"$out.sound-first\"\n"
+                  "cat <&3 >> \"$out.sound-first\" &\n"
+                  "wc -c > \"$out.frames\"\n"
+                  "wait\n"
+                  "wc -c < \"$out.sound-first\" > \"$out.sound\"\n"
+                  "cat \"$out.frames\" \"$out.sound\" > \"$out\"\n";
+    }
+    ::chmod(fake.c_str(), 0755);
+    const std::string video = dir + "/part2.mkv";
+    const auto r = runProcess({kalmoraBinary(), "--record", video, "--stats", "--part2", "0", "-1", "255", "255", "0"}, "",
+                              {"PATH=" + dir + ":/usr/bin:/bin"});
+    ASSERT_EQ(r.exitCode, 255) << r.output;
+    std::ifstream in(video);
+    uint64_t frameBytes = 0, soundBytes = 0;
+    in >> frameBytes >> soundBytes;
+    // Every refresh of the run as a 320 x 200 frame of four bytes a pixel, and all of its sound.
+    const size_t at = r.output.find("# cpu_s ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const double showS = std::stod(r.output.substr(r.output.find("show_s ", at) + 7));
+    const double frames = double(frameBytes) / (320.0 * 200 * 4);
+    EXPECT_EQ(frameBytes % (320 * 200 * 4), 0u);
+    EXPECT_NEAR(frames / 70.086, showS, 2 / 70.086);
+    EXPECT_NEAR(double(soundBytes) / (48000 * 4), showS, 0.01);
+}
+
 TEST(Record, WithoutFfmpegOrWithAnUnknownContainerNothingIsWritten) {
     const std::string dir = testing_support::makeTempDirectory();
     const auto noFfmpeg = runProcess({kalmoraBinary(), "--record", dir + "/a.mp4", "--part2", "0", "-1", "255", "255", "0"},
