@@ -18,8 +18,9 @@ struct SceneRecord {
     uint32_t endMs = 0;          // show time at the end mark (0 while it runs)
     uint32_t frames = 0;         // frames presented (whole frames or rectangles copied to video memory)
     uint64_t ticks = 0;          // timer interrupts delivered while it ran, at whatever rate
-    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames, not
-                                 // counting the offline music mixing done while waiting
+    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames (the
+                                 // first: since the last wait before it), not counting the
+                                 // offline music mixing done while waiting
     double drawingMs = 0;        // the CPU time of all its frames, counted as for slowestFrameMs
     double setupMs = 0;          // the CPU time from the start mark to the last wait before the
                                  // first frame (loading, tables): not counted as a frame's
