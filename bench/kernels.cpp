@@ -17,8 +17,10 @@
 #include "platform/machine.h"
 #include "platform/png_writer.h"
 #include "scenes1/cloud_flight_texture.h"
+#include "scenes1/cloud_flight_tunnel.h"
 #include "scenes1/marble_melt.h"
 #include "scenes1/view_mapper.h"
+#include "scenes2/perspective_plane.h"
 #include "scenes2/voxel_sea.h"
 #include "show/program.h"
 
@@ -180,6 +182,34 @@ void BM_VoxelSeaSpans(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VoxelSeaSpans);
+
+// The perspective plane over the whole screen, turning and coming closer from call to call.
+void BM_PerspectivePlane(benchmark::State& state) {
+    KernelProgram program;
+    int n = 0;
+    for (auto _ : state) {
+        scenes2::drawPlane(program.texture.pixels, KernelProgram::frame(), int16_t(500 - n % 270), 30,
+                           int16_t(n % 512), int16_t(20000 + 512 * n));
+        ++n;
+        benchmark::DoNotOptimize(KernelProgram::frame()[32000]);
+    }
+}
+BENCHMARK(BM_PerspectivePlane)->Unit(benchmark::kMicrosecond);
+
+// The cloud flight's tunnel: both halves of the screen looked up through the tables.
+void BM_CloudTunnel(benchmark::State& state) {
+    KernelProgram program;
+    std::vector<uint16_t> upper(scenes1::TunnelHalfEntries), lower(scenes1::TunnelHalfEntries);
+    const scenes1::TunnelTables tables{upper.data(), lower.data()};
+    scenes1::buildTunnelTables(tables);
+    uint16_t offset = 0;
+    for (auto _ : state) {
+        scenes1::renderTunnel(KernelProgram::frame(), tables, program.texture.pixels, offset);
+        offset = uint16_t(offset + 259);
+        benchmark::DoNotOptimize(KernelProgram::frame()[32000]);
+    }
+}
+BENCHMARK(BM_CloudTunnel)->Unit(benchmark::kMicrosecond);
 
 // The whole cloud texture (87381 plasma calls).
 void BM_CloudPlasma(benchmark::State& state) {

@@ -1,5 +1,9 @@
 #include "gfx/picture.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "resources/packed_file.h"
 #include "show/fatal.h"
 
@@ -16,6 +20,34 @@ uint16_t readWord(resources::ResourceStream& stream) {
     const auto high = static_cast<uint8_t>(stream.readByte());
     return static_cast<uint16_t>(low | (high << 8));
 }
+
+// The stream read a block at a time instead of byte by byte; past the end of the file every byte
+// reads as FFh, as a byte-wise read gives it.
+class BlockReader {
+public:
+    explicit BlockReader(resources::ResourceStream& stream) : stream_(stream) {}
+    uint8_t next() {
+        if (at_ == size_) refill();
+        return buffer_[at_++];
+    }
+    void read(uint8_t* destination, size_t count) {
+        for (size_t i = 0; i < count; ++i) destination[i] = next();
+    }
+
+private:
+    void refill() {
+        at_ = 0;
+        size_ = stream_.read(buffer_.data(), buffer_.size());
+        if (size_ == 0) {
+            buffer_.fill(0xFF);
+            size_ = buffer_.size();
+        }
+    }
+
+    resources::ResourceStream& stream_;
+    std::array<uint8_t, 4096> buffer_{};
+    size_t at_ = 0, size_ = 0;
+};
 
 }  // namespace
 
@@ -73,26 +105,33 @@ int loadPicture(Picture& picture, std::string_view name, int16_t index) {
     }
 
     stream->seek(start);
-    for (int i = 0; i < 768; ++i) picture.palette[i] = static_cast<uint8_t>(stream->readByte());
+    {
+        BlockReader palette(*stream);
+        palette.read(picture.palette, 768);
+    }
     stream->seek(start + 772);
 
     // Runs carry over from row to row; a run of length 0 consumes its value and yields nothing.
+    // Nothing is read past the byte that gives the last pixel.
+    BlockReader bytes(*stream);
     const uint32_t count = uint32_t(width) * height;
     uint32_t run = 0;
     uint8_t value = 0;
-    for (uint32_t offset = 0; offset < count; ++offset) {
+    for (uint32_t offset = 0; offset < count;) {
         while (run == 0) {
-            const auto b = static_cast<uint8_t>(stream->readByte());
+            const uint8_t b = bytes.next();
             if ((b & RunMark) == RunMark) {
                 run = b & 0x3F;
-                value = static_cast<uint8_t>(stream->readByte());
+                value = bytes.next();
             } else {
                 value = b;
                 run = 1;  // one literal pixel
             }
         }
-        picture.pixels[offset] = value;
-        --run;
+        const uint32_t n = std::min(run, count - offset);
+        std::memset(picture.pixels + offset, value, n);
+        offset += n;
+        run -= n;
     }
     stream->close();
     return 0;

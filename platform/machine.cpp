@@ -22,6 +22,7 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console
         displays_.push_back(std::move(capture));
     }
     soundCard_ = makeSoundCard(clock_.mode());
+    soundCard_->setMixingLog(&sceneLog_);
     if (!options_.record.file.empty()) {
         auto recorder = std::make_unique<VideoRecorder>(options_.record, soundCard_.get());
         recorder_ = recorder.get();
@@ -129,6 +130,7 @@ void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
 
 void Machine::idleUntil(uint64_t wakeAtCycles) {
     throwIfInterrupted();
+    sceneLog_.noteIdle();
     // Frames asked of a run that starts at a scene: it ends when they are written.
     if (startedAt_ && capture_ && capturesDone()) throw QuitRequested();
     // Window events at least at every refresh; in virtual time not at every event.
@@ -138,14 +140,8 @@ void Machine::idleUntil(uint64_t wakeAtCycles) {
     }
     if (!displays_.empty()) wakeAtCycles = std::min(wakeAtCycles, refreshStart(clock_.refreshNumber() + 1));
     clock_.waitForNextEvent(wakeAtCycles);
-    if (clock_.mode() == TimeMode::Virtual && soundCard_ && !soundCard_->mixesOffline()) {
-        soundCard_->advanceTo(clock_.now());  // keeps count of the frames; nothing to mix
-    } else if (clock_.mode() == TimeMode::Virtual && soundCard_) {
-        const auto mixStart = std::chrono::steady_clock::now();
-        soundCard_->advanceTo(clock_.now());
-        sceneLog_.noteWaitingWork(uint64_t(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mixStart).count()));
-    }
+    // The card notes the time it spends mixing in the scene log itself: not the frame's cost.
+    if (clock_.mode() == TimeMode::Virtual && soundCard_) soundCard_->advanceTo(clock_.now());
     refreshIfDue();
 }
 

@@ -56,7 +56,10 @@ public:
     Memory& memory() { return memory_; }
     Console& console() { return *console_; }
     SoundCard* soundCard() { return soundCard_.get(); }
-    void setSoundCard(std::unique_ptr<SoundCard> card) { soundCard_ = std::move(card); }
+    void setSoundCard(std::unique_ptr<SoundCard> card) {
+        soundCard_ = std::move(card);
+        if (soundCard_) soundCard_->setMixingLog(&sceneLog_);
+    }
     const MachineOptions& options() const { return options_; }
     // Where each scene began and ended, and what it cost.
     SceneLog& sceneLog() { return sceneLog_; }

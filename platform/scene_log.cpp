@@ -23,7 +23,7 @@ void SceneLog::begin(int part, int number, std::string name, uint32_t nowMs) {
     scenes_.push_back(std::move(r));
     ticksAtStart_ = ticks_.load(std::memory_order_relaxed);
     lastPresentCpuNs_ = startCpuNs_ = threadCpuNanoseconds();
-    waitingWorkNs_ = 0;
+    waitingWorkNs_ = setupWaitingNs_ = 0;
     running_ = true;
 }
 
@@ -51,6 +51,16 @@ void SceneLog::notePresent() {
     waitingWorkNs_ = 0;
 }
 
+void SceneLog::noteSetupWait() {
+    // Only until the scene's first frame: a thread CPU reading is a system call.
+    const uint64_t cpu = threadCpuNanoseconds();
+    setupWaitingNs_ += waitingWorkNs_;
+    const uint64_t spent = cpu - startCpuNs_;
+    scenes_.back().setupMs = double(spent > setupWaitingNs_ ? spent - setupWaitingNs_ : 0) / 1e6;
+    lastPresentCpuNs_ = cpu;
+    waitingWorkNs_ = 0;
+}
+
 double SceneLog::partCpuMs(int part) const {
     double sum = 0;
     for (const SceneRecord& r : scenes_) {
@@ -74,13 +84,13 @@ std::string SceneLog::orderQueries() const {
 }
 
 std::string SceneLog::table() const {
-    std::string out = "part scene name start_s end_s frames ticks slowest_ms mean_ms cpu_s\n";
+    std::string out = "part scene name start_s end_s frames ticks slowest_ms mean_ms cpu_s setup_ms\n";
     char line[200];
     for (const SceneRecord& r : scenes_) {
         const double meanMs = r.frames > 0 ? r.drawingMs / r.frames : 0.0;
-        std::snprintf(line, sizeof line, "%d %d %s %.3f %.3f %u %llu %.3f %.3f %.3f\n", r.part, r.number, r.name.c_str(),
-                      r.startMs / 1000.0, (r.ended ? r.endMs : r.startMs) / 1000.0, r.frames,
-                      static_cast<unsigned long long>(r.ticks), r.slowestFrameMs, meanMs, r.cpuMs / 1000.0);
+        std::snprintf(line, sizeof line, "%d %d %s %.3f %.3f %u %llu %.3f %.3f %.3f %.3f\n", r.part, r.number,
+                      r.name.c_str(), r.startMs / 1000.0, (r.ended ? r.endMs : r.startMs) / 1000.0, r.frames,
+                      static_cast<unsigned long long>(r.ticks), r.slowestFrameMs, meanMs, r.cpuMs / 1000.0, r.setupMs);
         out += line;
     }
     return out;

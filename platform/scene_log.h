@@ -18,9 +18,12 @@ struct SceneRecord {
     uint32_t endMs = 0;          // show time at the end mark (0 while it runs)
     uint32_t frames = 0;         // frames presented (whole frames or rectangles copied to video memory)
     uint64_t ticks = 0;          // timer interrupts delivered while it ran, at whatever rate
-    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames, not
-                                 // counting the offline music mixing done while waiting
+    double slowestFrameMs = 0;   // the largest CPU time spent between two presented frames (the
+                                 // first: since the last wait before it), not counting the
+                                 // offline music mixing done while waiting
     double drawingMs = 0;        // the CPU time of all its frames, counted as for slowestFrameMs
+    double setupMs = 0;          // the CPU time from the start mark to the last wait before the
+                                 // first frame (loading, tables): not counted as a frame's
     double cpuMs = 0;            // CPU time of the program's thread while it ran
     bool ended = false;
 };
@@ -29,8 +32,13 @@ class SceneLog {
 public:
     void begin(int part, int number, std::string name, uint32_t nowMs);
     void end(uint32_t nowMs);
-    // Called by the present primitives; measures the CPU time since the previous present.
+    // Called by the present primitives; measures the CPU time since the previous present (for a
+    // scene's first frame: since the program last waited, what came before being its set-up).
     void notePresent();
+    // Called when the program waits (the machine idles).
+    void noteIdle() {
+        if (running_ && scenes_.back().frames == 0) noteSetupWait();
+    }
     // Time the machine spent mixing music offline while the program waited: not the frame's cost.
     void noteWaitingWork(uint64_t ns) { waitingWorkNs_ += ns; }
     // Called by the tick handler, on the timer thread in real time.
@@ -57,12 +65,15 @@ public:
     std::string table() const;
 
 private:
+    void noteSetupWait();
+
     std::vector<SceneRecord> scenes_;
     std::atomic<uint64_t> ticks_{0};
     uint64_t ticksAtStart_ = 0;
     uint64_t lastPresentCpuNs_ = 0;
     uint64_t startCpuNs_ = 0;
     uint64_t waitingWorkNs_ = 0;  // since the last present
+    uint64_t setupWaitingNs_ = 0;  // of the scene's set-up
     bool running_ = false;
     uint64_t presentsTotal_ = 0;
     uint32_t lastOrderQueryMs_[2][256] = {};  // [part 2, part 1][order]: show time + 1, 0 = never

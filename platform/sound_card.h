@@ -6,7 +6,8 @@
 //  - real time: SDL audio pulls the mix from its own thread; the order position reported is the one
 //    being heard, corrected for the output's buffering;
 //  - virtual time: nothing plays; the machine calls advanceTo(cycles) after every time step and the
-//    card renders the mix offline up to that moment, so the order position at a given show time is
+//    card renders the mix offline up to that moment (when a mix sink takes it, at once; otherwise
+//    when the order position is next asked for), so the order position at a given show time is
 //    the same in every run. The rendered samples go, as they are made, to a mix sink (a video
 //    recording); none are kept.
 //
@@ -24,6 +25,7 @@
 namespace platform {
 
 class ModulePlayer;
+class SceneLog;
 
 // What a card hands to its successor when the run moves from virtual to real time.
 struct PlaybackSwitches {
@@ -95,6 +97,8 @@ public:
 
     // Where the offline mix goes as it is rendered (nullptr: nowhere). Real-time cards have none.
     virtual void setMixSink(MixSink* /*sink*/) {}
+    // Where the offline card notes the time it spends mixing (waiting work, not a frame's cost).
+    virtual void setMixingLog(SceneLog* /*log*/) {}
 };
 
 // The card for a machine in the given time mode. It touches no audio system before openDevice.

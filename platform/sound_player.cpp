@@ -2,6 +2,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sound_card.h"
@@ -70,7 +71,8 @@ int ModulePlayer::load(std::span<const uint8_t> gdm) {
     if (!module_) return error == OPENMPT_ERROR_OUT_OF_MEMORY ? ModuleOutOfMemory : ModuleCorrupt;
     openmpt_module_set_repeat_count(module_, -1);  // the show's music never runs out
     openmpt_module_get_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, &interpolation_);
-    if (draft_) openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    openmpt_module_get_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, &ramping_);
+    applyDraft();
     order_ = row_ = 0;
     return 0;
 }
@@ -84,7 +86,14 @@ void ModulePlayer::unload() {
 void ModulePlayer::setDraft(bool draft) {
     if (draft == draft_) return;
     draft_ = draft;
-    if (module_) openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, draft ? 1 : interpolation_);
+    applyDraft();
+}
+
+void ModulePlayer::applyDraft() {
+    if (!module_) return;
+    // Nearest sample and no volume ramps in a draft: neither moves a tick.
+    openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, draft_ ? 1 : interpolation_);
+    openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, draft_ ? 0 : ramping_);
 }
 
 void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
@@ -95,12 +104,28 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
             if (n == 0) break;
             done += n;
         }
-        const int32_t order = openmpt_module_get_current_order(module_);
-        order_ = uint8_t(order < 0 ? 0 : order);
-        const int32_t row = openmpt_module_get_current_row(module_);
-        row_ = uint8_t(row < 0 ? 0 : row);
+        notePosition();
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
+}
+
+void ModulePlayer::pass(size_t frames, int rate) {
+    if (!module_) return;
+    // One channel is mixed instead of two; the samples are dropped.
+    for (size_t done = 0; done < frames;) {
+        const size_t want = std::min(frames - done, scratch_.size());
+        const size_t n = openmpt_module_read_mono(module_, rate, want, scratch_.data());
+        if (n == 0) break;
+        done += n;
+    }
+    notePosition();
+}
+
+void ModulePlayer::notePosition() {
+    const int32_t order = openmpt_module_get_current_order(module_);
+    order_ = uint8_t(order < 0 ? 0 : order);
+    const int32_t row = openmpt_module_get_current_row(module_);
+    row_ = uint8_t(row < 0 ? 0 : row);
 }
 
 }  // namespace platform

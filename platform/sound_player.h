@@ -3,6 +3,7 @@
 // that the same calls give the same samples in every run.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,11 +31,15 @@ public:
     void unload();
     bool loaded() const { return module_ != nullptr; }
 
-    // A draft mix resamples by the nearest sample instead of the player's interpolation: several
-    // times cheaper, for a mix nobody hears. The timing of orders and rows is the same either way.
+    // A draft mix resamples by the nearest sample instead of the player's interpolation and ramps no
+    // volume: several times cheaper, for a mix nobody hears. The timing of orders and rows is the
+    // same either way.
     void setDraft(bool draft);
     // Renders `frames` interleaved stereo frames at `rate`; silence when nothing is loaded.
     void render(int16_t* out, size_t frames, int rate);
+    // Plays `frames` frames at `rate` that nobody hears, as cheaply as the player can (one channel,
+    // dropped); orders and rows move on exactly as render would move them.
+    void pass(size_t frames, int rate);
     // The order list index of the last tick rendered (0 before anything was rendered).
     uint8_t order() const { return order_; }
     // Exchanges the modules with their positions (a playback moving to another card).
@@ -44,16 +49,22 @@ public:
         std::swap(row_, other.row_);
         std::swap(draft_, other.draft_);
         std::swap(interpolation_, other.interpolation_);
+        std::swap(ramping_, other.ramping_);
     }
     // The pattern row of the last tick rendered.
     uint8_t row() const { return row_; }
 
 private:
+    void applyDraft();
+    void notePosition();
+
     openmpt_module* module_ = nullptr;
     uint8_t order_ = 0;
     uint8_t row_ = 0;
     bool draft_ = false;
     int32_t interpolation_ = 0;  // the player's own filter length, restored when the draft ends
+    int32_t ramping_ = 0;        // the player's own volume ramping, restored when the draft ends
+    std::array<int16_t, 2048> scratch_{};  // where pass() drops its samples
 };
 
 }  // namespace platform

@@ -98,6 +98,32 @@ TEST(SoundCardVirtualTime, TheMixGoesToItsSinkAndIsTheSameInEveryRun) {
     EXPECT_TRUE(render(0).empty()) << "no device, nothing mixed";
 }
 
+// The mix nobody hears is played over only when the position is asked for or the playback moves:
+// a card left alone for a while hands over the same position as one that mixed at every step.
+TEST(SoundCardVirtualTime, APlaybackLeftAloneHandsOverWhereTimeReached) {
+    struct Position {
+        uint8_t order, row;
+        bool operator==(const Position&) const = default;
+    };
+    auto handOver = [](uint32_t atMs, platform::MixSink* sink) {
+        Harness h({.program = resources::ProgramId::PartTwo});
+        h.machine->soundCard()->setMixSink(sink);
+        EXPECT_FALSE(h.startup(sound::StartupGivenSettings, device(1)).has_value());
+        while (h.machine->showTimeMs() < atMs) h.machine->idle();  // no position asked for
+        platform::ModulePlayer player;
+        const platform::PlaybackSwitches switches = h.machine->soundCard()->releasePlayback(player);
+        EXPECT_TRUE(switches.music);
+        return Position{player.order(), player.row()};
+    };
+    for (const uint32_t ms : {300u, 1234u, 1800u}) {
+        SCOPED_TRACE(ms);
+        CollectingSink heard;
+        const Position alone = handOver(ms, nullptr);
+        EXPECT_EQ(alone, handOver(ms, &heard));
+        EXPECT_NE(alone, (Position{0, 0})) << "the music moved on";
+    }
+}
+
 // A display that notes a hash of video memory and colours at every refresh.
 struct HashingDisplay : platform::Display {
     std::vector<std::pair<uint64_t, uint64_t>>* frames;
