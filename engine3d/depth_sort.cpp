@@ -1,6 +1,7 @@
 // The depth-sort buffer and its quicksort.
 #include "engine3d/depth_sort.h"
 
+#include <array>
 #include <new>
 #include <utility>
 
@@ -9,9 +10,10 @@ namespace {
 
 Engine3dVars& vars() { return show::program(); }
 
-// Hoare-style partition around the middle entry's key. The loop condition (i < j) and the two
-// recursive calls decide where equal keys end up; keep them as they are.
-void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
+// The quicksort as it is specified, one partition step and two recursive calls. It only ever
+// compares keys with keys, so how it arranges a range depends on nothing but the pattern of those
+// comparisons: the tables below are made by running it.
+constexpr void plainQuicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
     const int16_t pivot = entry[(lo + hi) >> 1].key;
     int32_t i = lo, j = hi;
     do {
@@ -23,8 +25,94 @@ void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
             --j;
         }
     } while (i < j);
-    if (lo < j) quicksort(entry, lo, j);
-    if (i < hi) quicksort(entry, i, hi);
+    if (lo < j) plainQuicksort(entry, lo, j);
+    if (i < hi) plainQuicksort(entry, i, hi);
+}
+
+// Ranges of up to SmallRange entries are arranged by table: the comparisons of every pair of keys
+// (less, equal, greater: 0, 1, 2) make a base-3 number that picks where each entry ends up.
+inline constexpr int SmallRange = 4;
+
+constexpr int comparison(int16_t a, int16_t b) { return (a > b) - (a < b) + 1; }
+
+template <int N>
+constexpr int comparisonPattern(const DepthEntry* entry) {
+    int pattern = 0;
+    for (int a = 0; a < N; ++a) {
+        for (int b = a + 1; b < N; ++b) pattern = pattern * 3 + comparison(entry[a].key, entry[b].key);
+    }
+    return pattern;
+}
+
+constexpr int power(int base, int n) { return n == 0 ? 1 : base * power(base, n - 1); }
+constexpr int power3(int n) { return power(3, n); }
+
+// Entry k of the arranged range is entry from[k] of the range as it came.
+struct SmallArrangement {
+    std::array<uint8_t, SmallRange> from{};
+};
+
+// Every pattern that N keys can show comes from some keys in 0 .. N-1; each is sorted once.
+template <int N>
+constexpr std::array<SmallArrangement, power3(N * (N - 1) / 2)> smallArrangements() {
+    std::array<SmallArrangement, power3(N * (N - 1) / 2)> table{};
+    for (int tuple = 0; tuple < power(N, N); ++tuple) {
+        int rest = tuple;
+        DepthEntry entry[N] = {};
+        for (int k = 0; k < N; ++k) {
+            entry[k] = DepthEntry{int16_t(rest % N), int16_t(k)};
+            rest /= N;
+        }
+        const int pattern = comparisonPattern<N>(entry);
+        plainQuicksort(entry, 0, N - 1);
+        for (int k = 0; k < N; ++k) table[size_t(pattern)].from[size_t(k)] = uint8_t(entry[k].faceIndex);
+    }
+    return table;
+}
+
+inline constexpr auto Arrangements3 = smallArrangements<3>();
+inline constexpr auto Arrangements4 = smallArrangements<4>();
+
+template <int N, size_t Size>
+inline void arrangeByTable(DepthEntry* entry, const std::array<SmallArrangement, Size>& table) {
+    const SmallArrangement& a = table[size_t(comparisonPattern<N>(entry))];
+    DepthEntry came[N];
+    for (int k = 0; k < N; ++k) came[k] = entry[k];
+    for (int k = 0; k < N; ++k) entry[k] = came[a.from[size_t(k)]];
+}
+
+// The same arrangement as plainQuicksort: small ranges by table (two entries: the quicksort
+// exchanges them unless the first key is the larger), the second recursive call as a loop.
+void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
+    for (;;) {
+        switch (hi - lo + 1) {
+            case 2:
+                if (entry[hi].key >= entry[lo].key) std::swap(entry[lo], entry[hi]);
+                return;
+            case 3:
+                arrangeByTable<3>(entry + lo, Arrangements3);
+                return;
+            case 4:
+                arrangeByTable<4>(entry + lo, Arrangements4);
+                return;
+            default:
+                break;
+        }
+        const int16_t pivot = entry[(lo + hi) >> 1].key;
+        int32_t i = lo, j = hi;
+        do {
+            while (entry[i].key > pivot) ++i;
+            while (entry[j].key < pivot) --j;
+            if (i <= j) {
+                std::swap(entry[i], entry[j]);
+                ++i;
+                --j;
+            }
+        } while (i < j);
+        if (lo < j) quicksort(entry, lo, j);
+        if (i >= hi) return;
+        lo = i;
+    }
 }
 
 }  // namespace

@@ -39,9 +39,16 @@ void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, 
     }
 }
 
+// One span of a triangle whose corners are on the screen: its pixels lie in one screen row.
+template <bool Blend>
+inline void drawOnScreenSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int16_t cL, int16_t cR) {
+    const int16_t step = spanStep(cL, cR, cut16(n));
+    detail::gouraudSpanWindows<Blend>(block + y * 320 + xL, n, spanStart(cL), step);
+}
+
 // The rows of a walked triangle, yFirst up to (not including) yEnd; the mode is fixed for the
 // whole triangle so that the row loop carries no test of it.
-template <bool Blend>
+template <bool Blend, bool OnScreen>
 void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuffer<1>& sideB, int32_t yFirst,
                       int32_t yEnd) {
     const SideBuffer<1>* a = &sideA;
@@ -54,12 +61,31 @@ void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuff
         }
         const auto& left = (*a)[size_t(y)];
         const auto& right = (*b)[size_t(y)];
-        if constexpr (Blend) {
-            if (width == 0) continue;
-            drawSpan<true>(block, y, left.x, width, width, left.attr[0], right.attr[0]);
+        // Opaque rows draw width + 1 pixels (one for width 0); translucent rows draw width.
+        const int32_t n = Blend ? width : width + 1;
+        if (Blend && n == 0) continue;
+        if constexpr (OnScreen) {
+            drawOnScreenSpan<Blend>(block, y, left.x, n, left.attr[0], right.attr[0]);
         } else {
-            drawSpan<false>(block, y, left.x, width + 1, width + 1, left.attr[0], right.attr[0]);
+            drawSpan<Blend>(block, y, left.x, n, n, left.attr[0], right.attr[0]);
         }
+    }
+}
+
+template <bool Blend>
+void drawTriangle(uint8_t* block, const std::array<EdgeVertex<1>, 4>& corner) {
+    const int16_t ymin = std::min({corner[0].y, corner[1].y, corner[2].y});
+    const int16_t ymax = std::max({corner[0].y, corner[1].y, corner[2].y});
+    static thread_local SideBuffer<1> sideA{}, sideB{};
+    // The lowest row is not drawn.
+    if (detail::cornersOnScreen<1>(corner)) {
+        if (ymin == ymax) return;
+        detail::walkTriangle<1, true>(sideA, sideB, corner, ymin, ymax);
+        drawTriangleRows<Blend, true>(block, sideA, sideB, ymin, ymax);
+    } else {
+        detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
+        const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
+        drawTriangleRows<Blend, false>(block, sideA, sideB, yFirst, yEnd);
     }
 }
 
@@ -67,21 +93,12 @@ void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuff
 
 void drawGouraudTriangle(int16_t, const GouraudPoint* points) {
     show::ProgramVars& p = show::program();
-    const bool blend = p.gouraudBlendMode != 0;
     const std::array<EdgeVertex<1>, 4> corner = {edgeVertex(points[0]), edgeVertex(points[1]), edgeVertex(points[2]),
                                                  edgeVertex(points[3])};
-    const int16_t ymin = std::min({points[0].y, points[1].y, points[2].y});
-    const int16_t ymax = std::max({points[0].y, points[1].y, points[2].y});
-
-    static thread_local SideBuffer<1> sideA{}, sideB{};
-    detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
-
-    const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
-    // The lowest row is not drawn.
-    if (blend) {
-        drawTriangleRows<true>(p.DrawTarget, sideA, sideB, yFirst, yEnd);
+    if (p.gouraudBlendMode != 0) {
+        drawTriangle<true>(p.DrawTarget, corner);
     } else {
-        drawTriangleRows<false>(p.DrawTarget, sideA, sideB, yFirst, yEnd);
+        drawTriangle<false>(p.DrawTarget, corner);
     }
 }
 

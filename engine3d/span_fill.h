@@ -4,6 +4,8 @@
 // 256-byte-pitch blocks, so (row << 8) | column addresses any texel of a 65536-byte block.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace engine3d::detail {
@@ -20,6 +22,39 @@ inline void blendGouraudSpan(uint8_t* dst, int count, uint16_t acc, int16_t step
     for (int i = 0; i < count; ++i) {
         dst[i] = uint8_t((dst[i] >> 1) + (acc >> 9));
         acc = uint16_t(acc + step);
+    }
+}
+
+// The same spans 16 pixels at a time (SSE2). Each 16-byte window from dst is read and written back
+// whole, the pixels past the span with the values read, so every window must lie inside the
+// target: true for the rows of a triangle whose corners are on the screen (its last window ends
+// before byte 63696 of a 320-pitch target).
+inline __m128i gouraudColours16(uint16_t acc, int16_t step) {
+    // Lane i holds acc + i * step, the 16-bit accumulator after i pixels (mullo wraps as acc does).
+    const __m128i offsets = _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(step));
+    const __m128i low = _mm_add_epi16(_mm_set1_epi16(int16_t(acc)), offsets);
+    const __m128i high = _mm_add_epi16(low, _mm_set1_epi16(int16_t(step * 8)));
+    return _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+}
+
+// Bytes 0 .. n-1 all ones (n up to 16).
+inline __m128i firstBytes(int n) {
+    return _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
+// x >> 1 in every byte.
+inline __m128i halveBytes(__m128i x) { return _mm_and_si128(_mm_srli_epi16(x, 1), _mm_set1_epi8(0x7F)); }
+
+template <bool Blend>
+inline void gouraudSpanWindows(uint8_t* dst, int count, uint16_t acc, int16_t step) {
+    for (int i = 0; i < count; i += 16, dst += 16) {
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        __m128i colours = gouraudColours16(acc, step);
+        if constexpr (Blend) colours = _mm_add_epi8(halveBytes(old), halveBytes(colours));
+        const __m128i keep = firstBytes(count - i < 16 ? count - i : 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
+        acc = uint16_t(acc + step * 16);
     }
 }
 

@@ -1,6 +1,10 @@
 #include "engine3d/gouraud_fill.h"
 
+#include <array>
 #include <functional>
+#include <random>
+
+#include "engine3d/span_fill.h"
 
 #include "engine3d_fixture.h"
 
@@ -175,6 +179,31 @@ TEST_F(GouraudFill, TriangleAtTheScreenEdges) {
     EXPECT_NE(pixel(319, 150), Background);
     EXPECT_NE(pixel(319, 198), Background);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 199), Background);
+}
+
+
+// The 16-pixel span windows against the pixel loops: every count up to three windows, opaque and
+// translucent, random accumulators and steps; the bytes past the span keep their values.
+TEST(GouraudSpanWindows, MatchThePixelLoops) {
+    std::mt19937 random(5);
+    for (int count = 1; count <= 48; ++count) {
+        for (int round = 0; round < 200; ++round) {
+            std::array<uint8_t, 80> expected{}, got{};
+            for (uint8_t& b : expected) b = uint8_t(random());
+            got = expected;
+            const uint16_t acc = uint16_t(random());
+            const int16_t step = int16_t(random());
+            const bool blend = round % 2 == 1;
+            if (blend) {
+                engine3d::detail::blendGouraudSpan(expected.data(), count, acc, step);
+                engine3d::detail::gouraudSpanWindows<true>(got.data(), count, acc, step);
+            } else {
+                engine3d::detail::fillGouraudSpan(expected.data(), count, acc, step);
+                engine3d::detail::gouraudSpanWindows<false>(got.data(), count, acc, step);
+            }
+            ASSERT_EQ(got, expected) << "count " << count << " acc " << acc << " step " << step << " blend " << blend;
+        }
+    }
 }
 
 }  // namespace
