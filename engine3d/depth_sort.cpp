@@ -1,6 +1,7 @@
 // The depth-sort buffer and its quicksort.
 #include "engine3d/depth_sort.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <utility>
@@ -81,7 +82,60 @@ inline void arrangeByTable(DepthEntry* entry, const std::array<SmallArrangement,
     for (int k = 0; k < N; ++k) entry[k] = came[a.from[size_t(k)]];
 }
 
-// The same arrangement as plainQuicksort: small ranges by table (two entries: the quicksort
+// The partition step of plainQuicksort (its do-while loop) with the same exchanges and the same
+// final i and j, without a branch per key. Its k-th exchange pairs the k-th entry from the left
+// whose key is <= pivot with the k-th from the right whose key is >= pivot, both as the range came
+// (what lies between the last pair is untouched). Only where a scan would run into the last
+// exchanged pair does it stop there instead, which ends the loop. Positions of such entries are
+// gathered a block at a time with branch-free counts.
+inline void partition(DepthEntry* entry, int32_t lo, int32_t hi, int16_t pivot, int32_t& iEnd, int32_t& jEnd) {
+    constexpr int32_t Block = 64;
+    int32_t leftAt[Block], rightAt[Block];
+    int32_t leftCount = 0, leftNext = 0, rightCount = 0, rightNext = 0;
+    int32_t leftScan = lo, rightScan = hi;           // next positions to look at
+    int32_t lastLeft = lo - 1, lastRight = hi + 1;   // the last exchanged pair
+    for (;;) {
+        while (leftNext == leftCount && leftScan < lastRight) {
+            const int32_t end = std::min(leftScan + Block, lastRight);
+            leftCount = 0;
+            leftNext = 0;
+            for (int32_t p = leftScan; p < end; ++p) {
+                leftAt[leftCount] = p;
+                leftCount += entry[p].key <= pivot;
+            }
+            leftScan = end;
+        }
+        while (rightNext == rightCount && rightScan > lastLeft) {
+            const int32_t end = std::max(rightScan - Block, lastLeft);
+            rightCount = 0;
+            rightNext = 0;
+            for (int32_t p = rightScan; p > end; --p) {
+                rightAt[rightCount] = p;
+                rightCount += entry[p].key >= pivot;
+            }
+            rightScan = end;
+        }
+        const int32_t i = leftNext < leftCount ? std::min(leftAt[leftNext], lastRight) : lastRight;
+        const int32_t j = rightNext < rightCount ? std::max(rightAt[rightNext], lastLeft) : lastLeft;
+        if (i > j) {
+            iEnd = i;
+            jEnd = j;
+            return;
+        }
+        std::swap(entry[i], entry[j]);
+        if (i + 1 >= j - 1) {
+            iEnd = i + 1;
+            jEnd = j - 1;
+            return;
+        }
+        lastLeft = i;
+        lastRight = j;
+        ++leftNext;
+        ++rightNext;
+    }
+}
+
+// The same arrangement as plainQuicksort: the partition above, small ranges by table (two entries: the quicksort
 // exchanges them unless the first key is the larger), the second recursive call as a loop.
 void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
     for (;;) {
@@ -98,17 +152,8 @@ void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
             default:
                 break;
         }
-        const int16_t pivot = entry[(lo + hi) >> 1].key;
         int32_t i = lo, j = hi;
-        do {
-            while (entry[i].key > pivot) ++i;
-            while (entry[j].key < pivot) --j;
-            if (i <= j) {
-                std::swap(entry[i], entry[j]);
-                ++i;
-                --j;
-            }
-        } while (i < j);
+        partition(entry, lo, hi, entry[(lo + hi) >> 1].key, i, j);
         if (lo < j) quicksort(entry, lo, j);
         if (i >= hi) return;
         lo = i;
