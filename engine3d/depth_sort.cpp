@@ -2,7 +2,10 @@
 #include "engine3d/depth_sort.h"
 
 #include <algorithm>
+#include <emmintrin.h>
+
 #include <array>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -82,41 +85,98 @@ inline void arrangeByTable(DepthEntry* entry, const std::array<SmallArrangement,
     for (int k = 0; k < N; ++k) entry[k] = came[a.from[size_t(k)]];
 }
 
+// For each 8-bit mask, the bit numbers that are set, in rising order, one per byte, and how many.
+struct SetBits {
+    uint64_t bits = 0;
+    int32_t count = 0;
+};
+inline constexpr auto SetBitsOf = [] {
+    std::array<SetBits, 256> table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if (mask & (1 << bit)) table[size_t(mask)].bits |= uint64_t(bit) << (8 * table[size_t(mask)].count++);
+        }
+    }
+    return table;
+}();
+inline constexpr auto ReversedBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if (mask & (1 << bit)) table[size_t(mask)] |= uint8_t(1 << (7 - bit));
+        }
+    }
+    return table;
+}();
+
+// Bit k set when entry k of the eight from `entry` has a key greater than the pivot (Greater) or
+// less than it (SSE2: the keys are the low halves of the four-byte entries).
+template <bool Greater>
+inline int keysBeyond(const DepthEntry* entry, __m128i pivot) {
+    static_assert(sizeof(DepthEntry) == 4);
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + 4));
+    const __m128i keys = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16),
+                                         _mm_srai_epi32(_mm_slli_epi32(second, 16), 16));
+    const __m128i beyond = Greater ? _mm_cmpgt_epi16(keys, pivot) : _mm_cmpgt_epi16(pivot, keys);
+    return _mm_movemask_epi8(_mm_packs_epi16(beyond, _mm_setzero_si128())) & 0xFF;
+}
+
 // The partition step of plainQuicksort (its do-while loop) with the same exchanges and the same
 // final i and j, without a branch per key. Its k-th exchange pairs the k-th entry from the left
 // whose key is <= pivot with the k-th from the right whose key is >= pivot, both as the range came
 // (what lies between the last pair is untouched). Only where a scan would run into the last
-// exchanged pair does it stop there instead, which ends the loop. Positions of such entries are
-// gathered a block at a time with branch-free counts.
+// exchanged pair does it stop there instead, which ends the loop. The entries to exchange are
+// found a block at a time, eight keys per step, and kept as offsets into the block.
 inline void partition(DepthEntry* entry, int32_t lo, int32_t hi, int16_t pivot, int32_t& iEnd, int32_t& jEnd) {
     constexpr int32_t Block = 64;
-    int32_t leftAt[Block], rightAt[Block];
+    uint8_t leftAt[Block + 8], rightAt[Block + 8];
     int32_t leftCount = 0, leftNext = 0, rightCount = 0, rightNext = 0;
+    int32_t leftBase = lo, rightBase = hi;           // position of offset 0 (rightwards / leftwards)
     int32_t leftScan = lo, rightScan = hi;           // next positions to look at
     int32_t lastLeft = lo - 1, lastRight = hi + 1;   // the last exchanged pair
+    const __m128i pivots = _mm_set1_epi16(pivot);
     for (;;) {
         while (leftNext == leftCount && leftScan < lastRight) {
             const int32_t end = std::min(leftScan + Block, lastRight);
+            leftBase = leftScan;
             leftCount = 0;
             leftNext = 0;
-            for (int32_t p = leftScan; p < end; ++p) {
-                leftAt[leftCount] = p;
+            int32_t p = leftScan;
+            for (; p + 8 <= end; p += 8) {
+                const SetBits& set = SetBitsOf[size_t(~keysBeyond<true>(entry + p, pivots) & 0xFF)];
+                const uint64_t offsets = set.bits + 0x0101010101010101u * uint64_t(p - leftBase);  // bytes < 64
+                std::memcpy(leftAt + leftCount, &offsets, 8);
+                leftCount += set.count;
+            }
+            for (; p < end; ++p) {
+                leftAt[leftCount] = uint8_t(p - leftBase);
                 leftCount += entry[p].key <= pivot;
             }
             leftScan = end;
         }
         while (rightNext == rightCount && rightScan > lastLeft) {
             const int32_t end = std::max(rightScan - Block, lastLeft);
+            rightBase = rightScan;
             rightCount = 0;
             rightNext = 0;
-            for (int32_t p = rightScan; p > end; --p) {
-                rightAt[rightCount] = p;
+            int32_t p = rightScan;
+            for (; p - 8 >= end; p -= 8) {
+                // Entries p-7 .. p; reversed, bit k stands for position p - k.
+                const int atLeast = ReversedBits[size_t(~keysBeyond<false>(entry + p - 7, pivots) & 0xFF)];
+                const SetBits& set = SetBitsOf[size_t(atLeast)];
+                const uint64_t offsets = set.bits + 0x0101010101010101u * uint64_t(rightBase - p);
+                std::memcpy(rightAt + rightCount, &offsets, 8);
+                rightCount += set.count;
+            }
+            for (; p > end; --p) {
+                rightAt[rightCount] = uint8_t(rightBase - p);
                 rightCount += entry[p].key >= pivot;
             }
             rightScan = end;
         }
-        const int32_t i = leftNext < leftCount ? std::min(leftAt[leftNext], lastRight) : lastRight;
-        const int32_t j = rightNext < rightCount ? std::max(rightAt[rightNext], lastLeft) : lastLeft;
+        const int32_t i = leftNext < leftCount ? std::min(leftBase + leftAt[leftNext], lastRight) : lastRight;
+        const int32_t j = rightNext < rightCount ? std::max(rightBase - rightAt[rightNext], lastLeft) : lastLeft;
         if (i > j) {
             iEnd = i;
             jEnd = j;

@@ -105,7 +105,8 @@ std::vector<int16_t> referenceOrder(const std::vector<int16_t>& keys) {
 }
 
 // Every pattern of equal and unequal keys in lists of up to seven entries (keys 0 .. n-1 show them
-// all), then long lists with few and with many distinct keys, sorted, reversed and at random.
+// all), then short and long lists with few and with many distinct keys, sorted, reversed and at
+// random.
 TEST_F(DepthSort, EveryListEndsInTheReferenceQuicksortsOrder) {
     allocDepthSortBuffer(3000);
     for (int n = 2; n <= 7; ++n) {
@@ -122,6 +123,11 @@ TEST_F(DepthSort, EveryListEndsInTheReferenceQuicksortsOrder) {
         }
     }
     std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {  // short lists: the ends of every group of eight keys
+        std::vector<int16_t> keys(8 + random() % 60, 0);
+        for (int16_t& k : keys) k = int16_t(random() % (1 + round % 12));
+        ASSERT_EQ(engineOrder(keys), referenceOrder(keys)) << "short round " << round;
+    }
     for (int round = 0; round < 300; ++round) {
         const size_t length = 5 + random() % 2996;
         const uint32_t range = std::array<uint32_t, 4>{3, 40, 2000, 65536}[size_t(round % 4)];
