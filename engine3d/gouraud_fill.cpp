@@ -48,7 +48,7 @@ inline void drawOnScreenSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, i
 
 // The rows of a walked triangle, yFirst up to (not including) yEnd; the mode is fixed for the
 // whole triangle so that the row loop carries no test of it.
-template <bool Blend, bool OnScreen>
+template <bool Blend>
 void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuffer<1>& sideB, int32_t yFirst,
                       int32_t yEnd) {
     const SideBuffer<1>* a = &sideA;
@@ -64,11 +64,55 @@ void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuff
         // Opaque rows draw width + 1 pixels (one for width 0); translucent rows draw width.
         const int32_t n = Blend ? width : width + 1;
         if (Blend && n == 0) continue;
-        if constexpr (OnScreen) {
-            drawOnScreenSpan<Blend>(block, y, left.x, n, left.attr[0], right.attr[0]);
+        drawSpan<Blend>(block, y, left.x, n, n, left.attr[0], right.attr[0]);
+    }
+}
+
+// A triangle whose corners are on the screen, rows ymin .. ymax - 1 (ymin < ymax). Side B is
+// walked into its buffer as usual; the long edge, side A, is stepped down the rows as the span
+// loop goes: at row y it has the values its walk would have stored there.
+template <bool Blend>
+void drawOnScreenTriangle(uint8_t* block, const std::array<EdgeVertex<1>, 4>& p, int16_t ymin, int16_t ymax) {
+    static thread_local SideBuffer<1> sideB{};
+    int longEdge = -1;
+    for (int k = 0; k < 3; ++k) {
+        const EdgeVertex<1>& from = p[size_t(k)];
+        const EdgeVertex<1>& to = p[size_t(k + 1)];
+        const bool spansAll = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
+        if (spansAll && longEdge < 0) {
+            longEdge = k;
         } else {
-            drawSpan<Blend>(block, y, left.x, n, n, left.attr[0], right.attr[0]);
+            detail::walkOnScreenSide<1>(sideB, from, to);
         }
+    }
+    const EdgeVertex<1>& from = p[size_t(longEdge)];
+    const EdgeVertex<1>& to = p[size_t(longEdge + 1)];
+    const int32_t dy = ymax - ymin;
+    // The walk's values after n rows are start + n * step (32-bit wrap-around); an edge walked up
+    // from ymax reaches row ymin after dy rows and moves back one step per row down.
+    uint32_t xStep = uint32_t(fixedStep(from.x, to.x, dy)), cStep = uint32_t(fixedStep(from.attr[0], to.attr[0], dy));
+    uint32_t x = uint32_t(fixedStart(from.x)), c = uint32_t(fixedStart(from.attr[0]));
+    if (from.y != ymin) {
+        x += uint32_t(dy) * xStep;
+        c += uint32_t(dy) * cStep;
+        xStep = 0u - xStep;
+        cStep = 0u - cStep;
+    }
+    bool exchanged = false;  // the sides have crossed: B is the left side
+    for (int32_t y = ymin; y < ymax; ++y, x += xStep, c += cStep) {
+        const int16_t ax = fixedInt(int32_t(x)), ac = fixedInt(int32_t(c));
+        const detail::SideRow<1>& b = sideB[size_t(y)];
+        int32_t width = exchanged ? ax - b.x : b.x - ax;
+        if (width < 0) {  // the sides cross: exchange them for this and every following row
+            exchanged = !exchanged;
+            width = -width;
+        }
+        const int16_t leftX = exchanged ? b.x : ax;
+        const int16_t leftColour = exchanged ? b.attr[0] : ac, rightColour = exchanged ? ac : b.attr[0];
+        // Opaque rows draw width + 1 pixels (one for width 0); translucent rows draw width.
+        const int32_t n = Blend ? width : width + 1;
+        if (Blend && n == 0) continue;
+        drawOnScreenSpan<Blend>(block, y, leftX, n, leftColour, rightColour);
     }
 }
 
@@ -76,16 +120,14 @@ template <bool Blend>
 void drawTriangle(uint8_t* block, const std::array<EdgeVertex<1>, 4>& corner) {
     const int16_t ymin = std::min({corner[0].y, corner[1].y, corner[2].y});
     const int16_t ymax = std::max({corner[0].y, corner[1].y, corner[2].y});
-    static thread_local SideBuffer<1> sideA{}, sideB{};
     // The lowest row is not drawn.
     if (detail::cornersOnScreen<1>(corner)) {
-        if (ymin == ymax) return;
-        detail::walkTriangle<1, true>(sideA, sideB, corner, ymin, ymax);
-        drawTriangleRows<Blend, true>(block, sideA, sideB, ymin, ymax);
+        if (ymin < ymax) drawOnScreenTriangle<Blend>(block, corner, ymin, ymax);
     } else {
+        static thread_local SideBuffer<1> sideA{}, sideB{};
         detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
         const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
-        drawTriangleRows<Blend, false>(block, sideA, sideB, yFirst, yEnd);
+        drawTriangleRows<Blend>(block, sideA, sideB, yFirst, yEnd);
     }
 }
 
