@@ -53,10 +53,12 @@ inline constexpr auto NarrowSpanSteps = [] {
     return table;
 }();
 
+// The span step itself: dividedSpanStep, narrow widths by table.
 constexpr int16_t spanStep(int16_t left, int16_t right, int16_t width) {
     if (width > 0 && width < NarrowSpans) return NarrowSpanSteps[size_t(width)][uint8_t(right - left)];
     return dividedSpanStep(left, right, width);
 }
+
 // A span accumulator's start: the attribute's low byte in the high byte, plus 127.
 constexpr uint16_t spanStart(int16_t value) { return static_cast<uint16_t>(((value & 0xFF) << 8) + 127); }
 
