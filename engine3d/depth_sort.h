@@ -36,6 +36,21 @@ inline void appendDepthEntry(int32_t count, int16_t key, int16_t faceIndex) {
     e.DepthSortBuffer[size_t(at)] = DepthEntry{key, faceIndex};
 }
 
+// Calls collect(append) with the cheapest append(count, key, faceIndex) that is safe for a render
+// of up to `faces` entries: a plain store when they all fit before the buffer ends, otherwise
+// appendDepthEntry with its check.
+template <typename Collect>
+inline auto withDepthAppend(int32_t faces, Collect&& collect) {
+    Engine3dVars& e = show::program();
+    DepthEntry* const entries = e.DepthSortBuffer.get() + e.depthSortStart;
+    if (faces <= e.depthSortCapacity - e.depthSortStart) {
+        return collect([entries](int32_t count, int16_t key, int16_t faceIndex) {
+            entries[count] = DepthEntry{key, faceIndex};
+        });
+    }
+    return collect([](int32_t count, int16_t key, int16_t faceIndex) { appendDepthEntry(count, key, faceIndex); });
+}
+
 // Sorts entries lo .. hi (relative to the start position) by descending key; nothing when hi <= lo.
 // The order of equal keys is the one this quicksort gives (drawing order depends on it).
 void sortDepthEntries(int32_t lo, int32_t hi);

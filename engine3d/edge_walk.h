@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
 
 #include "engine3d/fixed_math.h"
@@ -67,9 +68,46 @@ inline void walkSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const EdgeVer
     });
 }
 
-// The three edges P0->P1, P1->P2, P2->P0 of a triangle: the first whose end rows are the lowest
-// and highest row goes into side a, every other into side b.
+// walkSide for an edge whose two ends lie in rows 0 .. 199: the same rows and values, stored
+// without a row test. The 16.16 values wrap at 32 bits as add32 does (unsigned arithmetic).
 template <int N>
+inline void walkOnScreenSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const EdgeVertex<N>& p1) {
+    SideRow<N>* row = side.data() + p0.y;
+    if (p0.y == p1.y) {
+        *row = SideRow<N>{p0.x, p0.attr};
+        return;
+    }
+    const int32_t dy = std::abs(int32_t(p1.y) - p0.y);
+    const ptrdiff_t dir = p1.y > p0.y ? 1 : -1;
+    uint32_t x = uint32_t(fixedStart(p0.x));
+    const uint32_t xStep = uint32_t(fixedStep(p0.x, p1.x, dy));
+    std::array<uint32_t, N> a{}, aStep{};
+    for (int k = 0; k < N; ++k) {
+        a[size_t(k)] = uint32_t(fixedStart(p0.attr[size_t(k)]));
+        aStep[size_t(k)] = uint32_t(fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy));
+    }
+    for (int32_t n = 0; n <= dy; ++n, row += dir) {
+        row->x = fixedInt(int32_t(x));
+        for (int k = 0; k < N; ++k) row->attr[size_t(k)] = fixedInt(int32_t(a[size_t(k)]));
+        x += xStep;
+        for (int k = 0; k < N; ++k) a[size_t(k)] += aStep[size_t(k)];
+    }
+}
+
+// The triangle fillers' rule: every corner in a screen column and a screen row. The edges, rows
+// and spans of such a triangle stay inside the screen.
+template <int N>
+inline bool cornersOnScreen(const std::array<EdgeVertex<N>, 4>& p) {
+    for (int k = 0; k < 3; ++k) {
+        if (!columnOnScreen(p[size_t(k)].x) || !rowOnScreen(p[size_t(k)].y)) return false;
+    }
+    return true;
+}
+
+// The three edges P0->P1, P1->P2, P2->P0 of a triangle: the first whose end rows are the lowest
+// and highest row goes into side a, every other into side b. OnScreen: the corners are on the
+// screen (cornersOnScreen).
+template <int N, bool OnScreen = false>
 inline void walkTriangle(SideBuffer<N>& a, SideBuffer<N>& b, const std::array<EdgeVertex<N>, 4>& p, int16_t ymin,
                          int16_t ymax) {
     bool longEdgeTaken = false;
@@ -77,11 +115,12 @@ inline void walkTriangle(SideBuffer<N>& a, SideBuffer<N>& b, const std::array<Ed
         const EdgeVertex<N>& from = p[size_t(k)];
         const EdgeVertex<N>& to = p[size_t(k + 1)];
         const bool spansAll = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
-        if (spansAll && !longEdgeTaken) {
-            longEdgeTaken = true;
-            walkSide<N>(a, from, to);
+        SideBuffer<N>& side = spansAll && !longEdgeTaken ? a : b;
+        if (spansAll) longEdgeTaken = true;
+        if constexpr (OnScreen) {
+            walkOnScreenSide<N>(side, from, to);
         } else {
-            walkSide<N>(b, from, to);
+            walkSide<N>(side, from, to);
         }
     }
 }

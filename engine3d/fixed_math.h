@@ -3,6 +3,8 @@
 // 16 bits, and the 16.16 fixed-point format of the edge steppers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine3d {
@@ -33,10 +35,30 @@ constexpr int16_t fixedInt(Fixed16_16 value) { return cut16(value >> 16); }
 // A span's 8.8 step across `width` pixels for an attribute running from `left` to `right` (low
 // 8 bits of each): the difference is taken the short way round the 256 wrap (-128..127), then
 // divided as a signed 16-bit division truncating toward zero.
-constexpr int16_t spanStep(int16_t left, int16_t right, int16_t width) {
+constexpr int16_t dividedSpanStep(int16_t left, int16_t right, int16_t width) {
     const int32_t diff = static_cast<int8_t>(static_cast<uint8_t>(right - left));
     return cut16(div32(diff * 256, width));
 }
+
+// The steps of the narrow spans most rows of a mesh have, worked out once: entry
+// [width][(right - left) & 255] for widths 1 .. NarrowSpans - 1.
+inline constexpr int NarrowSpans = 16;
+inline constexpr auto NarrowSpanSteps = [] {
+    std::array<std::array<int16_t, 256>, NarrowSpans> table{};
+    for (int width = 1; width < NarrowSpans; ++width) {
+        for (int diff = 0; diff < 256; ++diff) {
+            table[size_t(width)][size_t(diff)] = dividedSpanStep(0, int16_t(diff), int16_t(width));
+        }
+    }
+    return table;
+}();
+
+// The span step itself: dividedSpanStep, narrow widths by table.
+constexpr int16_t spanStep(int16_t left, int16_t right, int16_t width) {
+    if (width > 0 && width < NarrowSpans) return NarrowSpanSteps[size_t(width)][uint8_t(right - left)];
+    return dividedSpanStep(left, right, width);
+}
+
 // A span accumulator's start: the attribute's low byte in the high byte, plus 127.
 constexpr uint16_t spanStart(int16_t value) { return static_cast<uint16_t>(((value & 0xFF) << 8) + 127); }
 

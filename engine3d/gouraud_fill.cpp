@@ -39,6 +39,13 @@ void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, 
     }
 }
 
+// One span of a triangle whose corners are on the screen: its pixels lie in one screen row.
+template <bool Blend>
+inline void drawOnScreenSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int16_t cL, int16_t cR) {
+    const int16_t step = spanStep(cL, cR, cut16(n));
+    detail::gouraudSpanWindows<Blend>(block + y * 320 + xL, n, spanStart(cL), step);
+}
+
 // The rows of a walked triangle, yFirst up to (not including) yEnd; the mode is fixed for the
 // whole triangle so that the row loop carries no test of it.
 template <bool Blend>
@@ -54,12 +61,73 @@ void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuff
         }
         const auto& left = (*a)[size_t(y)];
         const auto& right = (*b)[size_t(y)];
-        if constexpr (Blend) {
-            if (width == 0) continue;
-            drawSpan<true>(block, y, left.x, width, width, left.attr[0], right.attr[0]);
+        // Opaque rows draw width + 1 pixels (one for width 0); translucent rows draw width.
+        const int32_t n = Blend ? width : width + 1;
+        if (Blend && n == 0) continue;
+        drawSpan<Blend>(block, y, left.x, n, n, left.attr[0], right.attr[0]);
+    }
+}
+
+// A triangle whose corners are on the screen, rows ymin .. ymax - 1 (ymin < ymax). Side B is
+// walked into its buffer as usual; the long edge, side A, is stepped down the rows as the span
+// loop goes: at row y it has the values its walk would have stored there.
+template <bool Blend>
+void drawOnScreenTriangle(uint8_t* block, const std::array<EdgeVertex<1>, 4>& p, int16_t ymin, int16_t ymax) {
+    static thread_local SideBuffer<1> sideB{};
+    int longEdge = -1;
+    for (int k = 0; k < 3; ++k) {
+        const EdgeVertex<1>& from = p[size_t(k)];
+        const EdgeVertex<1>& to = p[size_t(k + 1)];
+        const bool spansAll = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
+        if (spansAll && longEdge < 0) {
+            longEdge = k;
         } else {
-            drawSpan<false>(block, y, left.x, width + 1, width + 1, left.attr[0], right.attr[0]);
+            detail::walkOnScreenSide<1>(sideB, from, to);
         }
+    }
+    const EdgeVertex<1>& from = p[size_t(longEdge)];
+    const EdgeVertex<1>& to = p[size_t(longEdge + 1)];
+    const int32_t dy = ymax - ymin;
+    // The walk's values after n rows are start + n * step (32-bit wrap-around); an edge walked up
+    // from ymax reaches row ymin after dy rows and moves back one step per row down.
+    uint32_t xStep = uint32_t(fixedStep(from.x, to.x, dy)), cStep = uint32_t(fixedStep(from.attr[0], to.attr[0], dy));
+    uint32_t x = uint32_t(fixedStart(from.x)), c = uint32_t(fixedStart(from.attr[0]));
+    if (from.y != ymin) {
+        x += uint32_t(dy) * xStep;
+        c += uint32_t(dy) * cStep;
+        xStep = 0u - xStep;
+        cStep = 0u - cStep;
+    }
+    bool exchanged = false;  // the sides have crossed: B is the left side
+    for (int32_t y = ymin; y < ymax; ++y, x += xStep, c += cStep) {
+        const int16_t ax = fixedInt(int32_t(x)), ac = fixedInt(int32_t(c));
+        const detail::SideRow<1>& b = sideB[size_t(y)];
+        int32_t width = exchanged ? ax - b.x : b.x - ax;
+        if (width < 0) {  // the sides cross: exchange them for this and every following row
+            exchanged = !exchanged;
+            width = -width;
+        }
+        const int16_t leftX = exchanged ? b.x : ax;
+        const int16_t leftColour = exchanged ? b.attr[0] : ac, rightColour = exchanged ? ac : b.attr[0];
+        // Opaque rows draw width + 1 pixels (one for width 0); translucent rows draw width.
+        const int32_t n = Blend ? width : width + 1;
+        if (Blend && n == 0) continue;
+        drawOnScreenSpan<Blend>(block, y, leftX, n, leftColour, rightColour);
+    }
+}
+
+template <bool Blend>
+void drawTriangle(uint8_t* block, const std::array<EdgeVertex<1>, 4>& corner) {
+    const int16_t ymin = std::min({corner[0].y, corner[1].y, corner[2].y});
+    const int16_t ymax = std::max({corner[0].y, corner[1].y, corner[2].y});
+    // The lowest row is not drawn.
+    if (detail::cornersOnScreen<1>(corner)) {
+        if (ymin < ymax) drawOnScreenTriangle<Blend>(block, corner, ymin, ymax);
+    } else {
+        static thread_local SideBuffer<1> sideA{}, sideB{};
+        detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
+        const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
+        drawTriangleRows<Blend>(block, sideA, sideB, yFirst, yEnd);
     }
 }
 
@@ -67,21 +135,12 @@ void drawTriangleRows(uint8_t* block, const SideBuffer<1>& sideA, const SideBuff
 
 void drawGouraudTriangle(int16_t, const GouraudPoint* points) {
     show::ProgramVars& p = show::program();
-    const bool blend = p.gouraudBlendMode != 0;
     const std::array<EdgeVertex<1>, 4> corner = {edgeVertex(points[0]), edgeVertex(points[1]), edgeVertex(points[2]),
                                                  edgeVertex(points[3])};
-    const int16_t ymin = std::min({points[0].y, points[1].y, points[2].y});
-    const int16_t ymax = std::max({points[0].y, points[1].y, points[2].y});
-
-    static thread_local SideBuffer<1> sideA{}, sideB{};
-    detail::walkTriangle<1>(sideA, sideB, corner, ymin, ymax);
-
-    const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
-    // The lowest row is not drawn.
-    if (blend) {
-        drawTriangleRows<true>(p.DrawTarget, sideA, sideB, yFirst, yEnd);
+    if (p.gouraudBlendMode != 0) {
+        drawTriangle<true>(p.DrawTarget, corner);
     } else {
-        drawTriangleRows<false>(p.DrawTarget, sideA, sideB, yFirst, yEnd);
+        drawTriangle<false>(p.DrawTarget, corner);
     }
 }
 

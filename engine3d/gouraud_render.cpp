@@ -19,7 +19,8 @@ const int16_t* faceIndices(const GouraudMesh& mesh, const GouraudFace& face) {
     return mesh.indexList + uint16_t(face.firstIndex);
 }
 
-int32_t collectVisibleFaces(const GouraudMesh& mesh, bool twoSided) {
+template <typename Append>
+int32_t collectVisibleFaces(const GouraudMesh& mesh, bool twoSided, Append&& append) {
     int32_t count = 0;
     for (int f = 0; f < mesh.faceCount; ++f) {
         const int16_t* idx = faceIndices(mesh, mesh.faces[f]);
@@ -31,7 +32,7 @@ int32_t collectVisibleFaces(const GouraudMesh& mesh, bool twoSided) {
         if (!twoSided && detail::screenCross(p0, p1, p2) <= 0) continue;  // zero-area faces are culled
         const int32_t key = detail::faceDepth(p0, p1, p2, p3);
         if (add32(key, mesh.distance) < NearestDepth) continue;
-        appendDepthEntry(count++, cut16(key), int16_t(f));
+        append(count++, cut16(key), int16_t(f));
     }
     return count;
 }
@@ -75,7 +76,9 @@ void renderGouraudMesh(GouraudMesh& mesh) {
     show::ProgramVars& p = show::program();
     transformGouraudMesh(mesh);
     if (p.gouraudBlendMode != 0) p.gouraudTwoSided = 1;  // and it stays 1
-    const int32_t count = collectVisibleFaces(mesh, p.gouraudTwoSided != 0);
+    const bool twoSided = p.gouraudTwoSided != 0;
+    const int32_t count =
+        withDepthAppend(mesh.faceCount, [&](auto&& append) { return collectVisibleFaces(mesh, twoSided, append); });
     sortDepthEntries(0, count - 1);
     if (p.gouraudLighting != 0) lightVertices(mesh, p.gouraudLightScale);
     if (p.gouraudBlendMode == GouraudBlendNoDraw) return;

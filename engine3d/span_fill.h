@@ -4,6 +4,8 @@
 // 256-byte-pitch blocks, so (row << 8) | column addresses any texel of a 65536-byte block.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace engine3d::detail {
@@ -23,15 +25,86 @@ inline void blendGouraudSpan(uint8_t* dst, int count, uint16_t acc, int16_t step
     }
 }
 
+// The same spans 16 pixels at a time (SSE2). Each 16-byte window from dst is read and written back
+// whole, the pixels past the span with the values read, so every window must lie inside the
+// target: true for the rows of a triangle whose corners are on the screen (its last window ends
+// before byte 63696 of a 320-pitch target).
+inline __m128i gouraudColours16(uint16_t acc, int16_t step) {
+    // Lane i holds acc + i * step, the 16-bit accumulator after i pixels (mullo wraps as acc does).
+    const __m128i offsets = _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(step));
+    const __m128i low = _mm_add_epi16(_mm_set1_epi16(int16_t(acc)), offsets);
+    const __m128i high = _mm_add_epi16(low, _mm_set1_epi16(int16_t(step * 8)));
+    return _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+}
+
+// Bytes 0 .. n-1 all ones (n up to 16).
+inline __m128i firstBytes(int n) {
+    return _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
+// x >> 1 in every byte.
+inline __m128i halveBytes(__m128i x) { return _mm_and_si128(_mm_srli_epi16(x, 1), _mm_set1_epi8(0x7F)); }
+
+template <bool Blend>
+inline void gouraudSpanWindows(uint8_t* dst, int count, uint16_t acc, int16_t step) {
+    for (int i = 0; i < count; i += 16, dst += 16) {
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        __m128i colours = gouraudColours16(acc, step);
+        if constexpr (Blend) colours = _mm_add_epi8(halveBytes(old), halveBytes(colours));
+        const __m128i keep = firstBytes(count - i < 16 ? count - i : 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
+        acc = uint16_t(acc + step * 16);
+    }
+}
+
 struct TexSpan {
     uint16_t rowAcc = 0, colAcc = 0;
     int16_t rowStep = 0, colStep = 0;
 };
 
-inline void fillTexturedSpan(uint8_t* dst, int count, const uint8_t* texels, TexSpan& s) {
+// The texel offsets (rowAcc & 0xFF00) | (colAcc >> 8) of the next 16 pixels, worked out 8 lanes
+// at a time (SSE2; lane k holds the accumulator after k pixels), and the accumulators moved past them.
+inline void nextTexelOffsets(uint16_t* offsets, TexSpan& s) {
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    __m128i row = _mm_add_epi16(_mm_set1_epi16(int16_t(s.rowAcc)), _mm_mullo_epi16(lanes, _mm_set1_epi16(s.rowStep)));
+    __m128i col = _mm_add_epi16(_mm_set1_epi16(int16_t(s.colAcc)), _mm_mullo_epi16(lanes, _mm_set1_epi16(s.colStep)));
+    const __m128i rowBits = _mm_set1_epi16(int16_t(0xFF00));
+    for (int half = 0; half < 2; ++half) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 8 * half),
+                        _mm_or_si128(_mm_and_si128(row, rowBits), _mm_srli_epi16(col, 8)));
+        row = _mm_add_epi16(row, _mm_set1_epi16(int16_t(s.rowStep * 8)));
+        col = _mm_add_epi16(col, _mm_set1_epi16(int16_t(s.colStep * 8)));
+    }
+    s.rowAcc = uint16_t(s.rowAcc + s.rowStep * 16);
+    s.colAcc = uint16_t(s.colAcc + s.colStep * 16);
+}
+
+// Texels as they are, or (with a shade row) each through it. Runs of 16 take their offsets from
+// nextTexelOffsets; the rest step pixel by pixel. The accumulators are left after the last pixel.
+template <bool Shaded>
+inline void fillTexelSpan(uint8_t* dst, int count, const uint8_t* texels, const uint8_t* shadeRow, TexSpan& s) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        alignas(16) uint16_t offsets[16];
+        nextTexelOffsets(offsets, s);
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) {
+            if constexpr (Shaded) {
+                dst[i + k] = shadeRow[texels[offsets[k]]];
+            } else {
+                dst[i + k] = texels[offsets[k]];
+            }
+        }
+    }
     uint16_t rowAcc = s.rowAcc, colAcc = s.colAcc;
-    for (int i = 0; i < count; ++i) {
-        dst[i] = texels[(rowAcc & 0xFF00) | (colAcc >> 8)];
+    for (; i < count; ++i) {
+        const uint8_t texel = texels[(rowAcc & 0xFF00) | (colAcc >> 8)];
+        if constexpr (Shaded) {
+            dst[i] = shadeRow[texel];
+        } else {
+            dst[i] = texel;
+        }
         rowAcc = uint16_t(rowAcc + s.rowStep);
         colAcc = uint16_t(colAcc + s.colStep);
     }
@@ -39,16 +112,13 @@ inline void fillTexturedSpan(uint8_t* dst, int count, const uint8_t* texels, Tex
     s.colAcc = colAcc;
 }
 
+inline void fillTexturedSpan(uint8_t* dst, int count, const uint8_t* texels, TexSpan& s) {
+    fillTexelSpan<false>(dst, count, texels, nullptr, s);
+}
+
 // Every texel through one row of the shade table.
 inline void fillShadedTexelSpan(uint8_t* dst, int count, const uint8_t* texels, const uint8_t* shadeRow, TexSpan& s) {
-    uint16_t rowAcc = s.rowAcc, colAcc = s.colAcc;
-    for (int i = 0; i < count; ++i) {
-        dst[i] = shadeRow[texels[(rowAcc & 0xFF00) | (colAcc >> 8)]];
-        rowAcc = uint16_t(rowAcc + s.rowStep);
-        colAcc = uint16_t(colAcc + s.colStep);
-    }
-    s.rowAcc = rowAcc;
-    s.colAcc = colAcc;
+    fillTexelSpan<true>(dst, count, texels, shadeRow, s);
 }
 
 // Shade interpolated too: ShadeTable[shade][texel].

@@ -2,6 +2,7 @@
 #include "engine3d/texture_coords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -68,15 +69,23 @@ void applyEnvMap(TexturedMesh& mesh, const gfx::Picture* texture) {
     // mesh's rotation (the Y' formula without its shift), A its horizontal one (the X' formula).
     const Rotation r = rotationFor(mesh.angleA, cut16(mesh.angleB + 128));
     const int32_t pq = r.sb * r.ca, qq = r.sa * r.sb;
+    const auto coordOf = [&](const TexturedVertex& v) {
+        const int32_t a = add32(mul32(v.nx, r.sa), mul32(v.ny, r.ca));
+        const int32_t b = sub32(sub32(mul32(v.nx, pq) >> 8, mul32(v.ny, qq) >> 8), mul32(v.nz, r.cb));
+        return TexCoord{lookUp(t.arcCosine, b >> 8), lookUp(t.arcSine, a >> 8)};
+    };
+    // A vertex's coordinate depends on its normal only, so each is worked out once for all the
+    // faces that share it (the loader's limit bounds the vertex count).
+    static thread_local std::array<TexCoord, MaxTexturedVertices> vertexCoords;
+    const int vertices = std::clamp<int>(mesh.vertexCount, 0, MaxTexturedVertices);
+    for (int i = 0; i < vertices; ++i) vertexCoords[size_t(i)] = coordOf(mesh.vertices[i]);
     for (int f = 0; f < mesh.faceCount; ++f) {
         TexturedFace& face = mesh.faces[f];
         face.texture = texture;
         const int16_t* idx = mesh.indexList + uint16_t(face.firstIndex);
         for (int k = 0; k < 3; ++k) {
-            const TexturedVertex& v = mesh.vertices[idx[k]];
-            const int32_t a = add32(mul32(v.nx, r.sa), mul32(v.ny, r.ca));
-            const int32_t b = sub32(sub32(mul32(v.nx, pq) >> 8, mul32(v.ny, qq) >> 8), mul32(v.nz, r.cb));
-            face.texCoords[size_t(k)] = TexCoord{lookUp(t.arcCosine, b >> 8), lookUp(t.arcSine, a >> 8)};
+            const int16_t i = idx[k];
+            face.texCoords[size_t(k)] = i >= 0 && i < vertices ? vertexCoords[size_t(i)] : coordOf(mesh.vertices[i]);
         }
         face.texCoords[3] = face.texCoords[0];  // the closing slot keeps the column from before the seam fix
         adjustSeamColumns(face.texCoords.data());

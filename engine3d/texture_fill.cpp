@@ -72,8 +72,8 @@ void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t width, int
 }
 
 // The rows of a walked triangle, yFirst up to (not including) yEnd, with the texel look-up fixed
-// for the whole triangle.
-template <bool Shaded>
+// for the whole triangle. OnScreen: the corners are on the screen, so every span lies in its row.
+template <bool Shaded, bool OnScreen>
 void drawTriangleRows(const TexturedTarget& target, const SideBuffer<2>& sideA, const SideBuffer<2>& sideB,
                       int32_t yFirst, int32_t yEnd) {
     const SideBuffer<2>* a = &sideA;
@@ -87,8 +87,39 @@ void drawTriangleRows(const TexturedTarget& target, const SideBuffer<2>& sideA, 
         if (width == 0) continue;
         const auto& l = (*a)[size_t(y)];
         const auto& r = (*b)[size_t(y)];
-        drawSpan<Shaded>(target, y, l.x, width, 0, width + 1, TexCoord{l.attr[0], l.attr[1]},
-                         TexCoord{r.attr[0], r.attr[1]});
+        if constexpr (OnScreen) {
+            TexSpan s;
+            s.rowStep = spanStep(l.attr[0], r.attr[0], cut16(width));
+            s.colStep = spanStep(l.attr[1], r.attr[1], cut16(width));
+            s.rowAcc = spanStart(l.attr[0]);
+            s.colAcc = spanStart(l.attr[1]);
+            uint8_t* dst = target.block + y * target.pitch + l.x;
+            if constexpr (Shaded) {
+                detail::fillShadedTexelSpan(dst, width + 1, target.texels, target.shadeRow, s);
+            } else {
+                detail::fillTexturedSpan(dst, width + 1, target.texels, s);
+            }
+        } else {
+            drawSpan<Shaded>(target, y, l.x, width, 0, width + 1, TexCoord{l.attr[0], l.attr[1]},
+                             TexCoord{r.attr[0], r.attr[1]});
+        }
+    }
+}
+
+template <bool Shaded>
+void drawTriangle(const TexturedTarget& target, const std::array<EdgeVertex<2>, 4>& corner) {
+    const int16_t ymin = std::min({corner[0].y, corner[1].y, corner[2].y});
+    const int16_t ymax = std::max({corner[0].y, corner[1].y, corner[2].y});
+    static thread_local SideBuffer<2> sideA{}, sideB{};
+    // The bottom row is not drawn.
+    if (detail::cornersOnScreen<2>(corner)) {
+        if (ymin == ymax) return;
+        detail::walkTriangle<2, true>(sideA, sideB, corner, ymin, ymax);
+        drawTriangleRows<Shaded, true>(target, sideA, sideB, ymin, ymax);
+    } else {
+        detail::walkTriangle<2>(sideA, sideB, corner, ymin, ymax);
+        const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
+        drawTriangleRows<Shaded, false>(target, sideA, sideB, yFirst, yEnd);
     }
 }
 
@@ -160,18 +191,10 @@ void drawTexturedTriangle(int16_t, const ScreenPoint* points, const TexCoord* te
     const TexturedTarget target = targetFor(texture);
     const std::array<EdgeVertex<2>, 4> corner = {edgeVertex(points[0], texCoords[0]), edgeVertex(points[1], texCoords[1]),
                                                  edgeVertex(points[2], texCoords[2]), edgeVertex(points[3], texCoords[3])};
-    const int16_t ymin = std::min({points[0].y, points[1].y, points[2].y});
-    const int16_t ymax = std::max({points[0].y, points[1].y, points[2].y});
-
-    static thread_local SideBuffer<2> sideA{}, sideB{};
-    detail::walkTriangle<2>(sideA, sideB, corner, ymin, ymax);
-
-    const int32_t yFirst = std::max<int32_t>(ymin, 0), yEnd = std::min<int32_t>(ymax, 200);
-    // The bottom row is not drawn.
     if (target.shadeRow) {
-        drawTriangleRows<true>(target, sideA, sideB, yFirst, yEnd);
+        drawTriangle<true>(target, corner);
     } else {
-        drawTriangleRows<false>(target, sideA, sideB, yFirst, yEnd);
+        drawTriangle<false>(target, corner);
     }
 }
 

@@ -18,7 +18,8 @@ const int16_t* faceIndices(const TexturedMesh& mesh, const TexturedFace& face) {
 }
 
 // Marks every face visible or not and appends the visible ones; returns how many it appended.
-int32_t collectVisibleFaces(TexturedMesh& mesh) {
+template <typename Append>
+int32_t collectVisibleFaces(TexturedMesh& mesh, Append&& append) {
     int32_t count = 0;
     for (int f = 0; f < mesh.faceCount; ++f) {
         TexturedFace& face = mesh.faces[f];
@@ -30,7 +31,7 @@ int32_t collectVisibleFaces(TexturedMesh& mesh) {
         bool visible = detail::touchesScreen(p0, p1, p2, p3);
         if (visible) visible = detail::screenCross(p0, p1, p2) >= 0;  // zero-area faces are drawn
         face.visible = visible ? 1 : 0;
-        if (visible) appendDepthEntry(count++, cut16(detail::faceDepth(p0, p1, p2, p3)), int16_t(f));
+        if (visible) append(count++, cut16(detail::faceDepth(p0, p1, p2, p3)), int16_t(f));
     }
     return count;
 }
@@ -71,7 +72,8 @@ void drawSortedFaces(const TexturedMesh& mesh) {
 void renderTexturedMesh(TexturedMesh& mesh, int16_t mode) {
     transformTexturedMesh(mesh);
     if (mode == RenderTransformOnly) return;
-    const int32_t count = collectVisibleFaces(mesh);
+    const int32_t count =
+        withDepthAppend(mesh.faceCount, [&](auto&& append) { return collectVisibleFaces(mesh, append); });
     show::program().visibleFaceCount = cut16(count);
     sortDepthEntries(0, count - 1);
     drawSortedFaces(mesh);

@@ -1,6 +1,7 @@
 #include "engine3d/depth_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "engine3d/mesh_render.h"
@@ -67,6 +68,75 @@ TEST_F(DepthSort, SortsLongListsBackToFront) {
         }
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 3000);
+}
+
+// The quicksort as first written, step by step: the order every equal key must keep.
+void referenceQuicksort(std::vector<DepthEntry>& entry, int32_t lo, int32_t hi) {
+    const int16_t pivot = entry[size_t((lo + hi) >> 1)].key;
+    int32_t i = lo, j = hi;
+    do {
+        while (entry[size_t(i)].key > pivot) ++i;
+        while (entry[size_t(j)].key < pivot) --j;
+        if (i <= j) {
+            std::swap(entry[size_t(i)], entry[size_t(j)]);
+            ++i;
+            --j;
+        }
+    } while (i < j);
+    if (lo < j) referenceQuicksort(entry, lo, j);
+    if (i < hi) referenceQuicksort(entry, i, hi);
+}
+
+// Faces in the order the engine's sort leaves them, and in the order the reference leaves them.
+std::vector<int16_t> engineOrder(const std::vector<int16_t>& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) depthSortEntries()[i] = DepthEntry{keys[i], int16_t(i)};
+    sortDepthEntries(0, int32_t(keys.size()) - 1);
+    std::vector<int16_t> faces;
+    for (size_t i = 0; i < keys.size(); ++i) faces.push_back(depthSortEntries()[i].faceIndex);
+    return faces;
+}
+std::vector<int16_t> referenceOrder(const std::vector<int16_t>& keys) {
+    std::vector<DepthEntry> entry;
+    for (size_t i = 0; i < keys.size(); ++i) entry.push_back(DepthEntry{keys[i], int16_t(i)});
+    if (keys.size() > 1) referenceQuicksort(entry, 0, int32_t(keys.size()) - 1);
+    std::vector<int16_t> faces;
+    for (const DepthEntry& e : entry) faces.push_back(e.faceIndex);
+    return faces;
+}
+
+// Every pattern of equal and unequal keys in lists of up to seven entries (keys 0 .. n-1 show them
+// all), then short and long lists with few and with many distinct keys, sorted, reversed and at
+// random.
+TEST_F(DepthSort, EveryListEndsInTheReferenceQuicksortsOrder) {
+    allocDepthSortBuffer(3000);
+    for (int n = 2; n <= 7; ++n) {
+        int tuples = 1;
+        for (int k = 0; k < n; ++k) tuples *= n;
+        std::vector<int16_t> keys(static_cast<size_t>(n), 0);
+        for (int t = 0; t < tuples; ++t) {
+            int rest = t;
+            for (int16_t& k : keys) {
+                k = int16_t(rest % n);
+                rest /= n;
+            }
+            ASSERT_EQ(engineOrder(keys), referenceOrder(keys)) << "list " << t << " of length " << n;
+        }
+    }
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {  // short lists: the ends of every group of eight keys
+        std::vector<int16_t> keys(8 + random() % 60, 0);
+        for (int16_t& k : keys) k = int16_t(random() % (1 + round % 12));
+        ASSERT_EQ(engineOrder(keys), referenceOrder(keys)) << "short round " << round;
+    }
+    for (int round = 0; round < 300; ++round) {
+        const size_t length = 5 + random() % 2996;
+        const uint32_t range = std::array<uint32_t, 4>{3, 40, 2000, 65536}[size_t(round % 4)];
+        std::vector<int16_t> keys(length, 0);
+        for (int16_t& k : keys) k = int16_t(int32_t(random() % range) - int32_t(range / 2));
+        if (round % 10 == 1) std::sort(keys.begin(), keys.end());
+        if (round % 10 == 2) std::sort(keys.rbegin(), keys.rend());
+        ASSERT_EQ(engineOrder(keys), referenceOrder(keys)) << "round " << round;
+    }
 }
 
 TEST_F(DepthSort, EmptyRangesAndBadUse) {

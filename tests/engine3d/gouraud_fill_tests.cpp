@@ -1,6 +1,13 @@
 #include "engine3d/gouraud_fill.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <functional>
+#include <random>
+#include <vector>
+
+#include "engine3d/span_fill.h"
 
 #include "engine3d_fixture.h"
 
@@ -175,6 +182,105 @@ TEST_F(GouraudFill, TriangleAtTheScreenEdges) {
     EXPECT_NE(pixel(319, 150), Background);
     EXPECT_NE(pixel(319, 198), Background);
     for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(x, 199), Background);
+}
+
+
+// The 16-pixel span windows against the pixel loops: every count up to three windows, opaque and
+// translucent, random accumulators and steps; the bytes past the span keep their values.
+TEST(GouraudSpanWindows, MatchThePixelLoops) {
+    std::mt19937 random(5);
+    for (int count = 1; count <= 48; ++count) {
+        for (int round = 0; round < 200; ++round) {
+            std::array<uint8_t, 80> expected{}, got{};
+            for (uint8_t& b : expected) b = uint8_t(random());
+            got = expected;
+            const uint16_t acc = uint16_t(random());
+            const int16_t step = int16_t(random());
+            const bool blend = round % 2 == 1;
+            if (blend) {
+                engine3d::detail::blendGouraudSpan(expected.data(), count, acc, step);
+                engine3d::detail::gouraudSpanWindows<true>(got.data(), count, acc, step);
+            } else {
+                engine3d::detail::fillGouraudSpan(expected.data(), count, acc, step);
+                engine3d::detail::gouraudSpanWindows<false>(got.data(), count, acc, step);
+            }
+            ASSERT_EQ(got, expected) << "count " << count << " acc " << acc << " step " << step << " blend " << blend;
+        }
+    }
+}
+
+// The triangle filler written out plainly: three edges walked into two side buffers (the first
+// edge from the lowest to the highest row into A, the others into B, horizontal edges writing only
+// their start), then rows ymin .. ymax - 1 with the sides exchanged wherever they cross.
+void referenceTriangle(uint8_t* target, const GouraudPoint* p, bool blend) {
+    struct Row {
+        int32_t x = 0, colour = 0;
+    };
+    std::array<Row, 200> sideA{}, sideB{};
+    const int32_t ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+    bool longTaken = false;
+    for (int k = 0; k < 3; ++k) {
+        const GouraudPoint& from = p[k];
+        const GouraudPoint& to = p[k + 1];
+        const bool spans = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
+        std::array<Row, 200>& side = spans && !longTaken ? sideA : sideB;
+        if (spans) longTaken = true;
+        if (from.y == to.y) {
+            side[size_t(from.y)] = Row{from.x, from.colour};
+            continue;
+        }
+        const int32_t dy = std::abs(to.y - from.y), dir = to.y > from.y ? 1 : -1;
+        const int64_t xStep = int32_t(int64_t(to.x - from.x) * 65536) / dy;
+        const int64_t cStep = int32_t(uint32_t(int64_t(to.colour - from.colour) * 65536)) / dy;
+        for (int32_t n = 0; n <= dy; ++n) {
+            const int32_t x = int32_t(uint32_t(int64_t(from.x) * 65536 + 0x7FFF + n * xStep));
+            const int32_t c = int32_t(uint32_t(int64_t(from.colour) * 65536 + 0x7FFF + n * cStep));
+            side[size_t(from.y + n * dir)] = Row{int16_t(x >> 16), int16_t(c >> 16)};
+        }
+    }
+    bool exchanged = false;
+    for (int32_t y = ymin; y < ymax; ++y) {
+        Row left = sideA[size_t(y)], right = sideB[size_t(y)];
+        if (exchanged) std::swap(left, right);
+        if (right.x < left.x) {
+            exchanged = !exchanged;
+            std::swap(left, right);
+        }
+        const int32_t width = right.x - left.x, n = blend ? width : width + 1;
+        if (n == 0) continue;
+        const int32_t diff = int8_t(uint8_t(right.colour - left.colour));
+        const int16_t step = int16_t(diff * 256 / n);
+        uint16_t acc = uint16_t(((left.colour & 0xFF) << 8) + 127);
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t& pixel = target[y * 320 + left.x + i];
+            pixel = blend ? uint8_t((pixel >> 1) + (acc >> 9)) : uint8_t(acc >> 8);
+            acc = uint16_t(acc + step);
+        }
+    }
+}
+
+// Random triangles on the screen, small and large, with colours anywhere in 16 bits, in both
+// modes, drawn over the same random picture by the filler and by the plain version.
+TEST_F(GouraudFill, OnScreenTrianglesMatchThePlainFiller) {
+    std::mt19937 random(21);
+    std::vector<uint8_t> expected(64000);
+    for (int round = 0; round < 2000; ++round) {
+        const bool blend = round % 2 == 1;
+        const int size = round % 3 == 0 ? 320 : round % 3 == 1 ? 40 : 8;
+        const int16_t x0 = int16_t(random() % 320), y0 = int16_t(random() % 200);
+        GouraudPoint p[4];
+        for (int k = 0; k < 3; ++k) {
+            const int16_t colour = int16_t(round % 5 == 0 ? random() : random() % 256);
+            p[k] = GouraudPoint{int16_t(std::clamp<int>(x0 + int(random() % size) - size / 2, 0, 319)),
+                                int16_t(std::clamp<int>(y0 + int(random() % size) - size / 2, 0, 199)), colour};
+        }
+        p[3] = p[0];
+        for (int i = 0; i < 64000; ++i) expected[size_t(i)] = target[i] = uint8_t(random());
+        setBlend(blend ? 1 : 0);
+        drawGouraudTriangle(4, p);
+        referenceTriangle(expected.data(), p, blend);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), target)) << "round " << round;
+    }
 }
 
 }  // namespace

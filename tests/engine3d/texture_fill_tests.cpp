@@ -1,6 +1,12 @@
 #include "engine3d/texture_fill.h"
 
+#include <array>
 #include <functional>
+#include <random>
+#include <vector>
+
+#include "engine3d/fixed_math.h"
+#include "engine3d/span_fill.h"
 
 #include "engine3d_fixture.h"
 
@@ -180,6 +186,57 @@ TEST_F(TextureFill, MissingTablesEndTheProgram) {
     EXPECT_EQ(fatalMessageOf([&] { drawTexturedTriangle(4, tri, coords, nullptr); }), show::MsgInternalError);
     freeTextureEdgeTable();
     EXPECT_EQ(fatalMessageOf([&] { drawTexturedPolygon(4, tri, coords, &byColumn); }), show::MsgInternalError);
+}
+
+// The span loops against one texel per step, as plain and as shaded texels: every count up to
+// five runs of 16, random accumulators and steps over a texture of random texels; the bytes past the
+// span stay as they were and the accumulators end after the last pixel.
+TEST(TexelSpans, MatchOneTexelPerStep) {
+    std::mt19937 random(9);
+    std::vector<uint8_t> texels(65536), shadeRow(256);
+    for (uint8_t& t : texels) t = uint8_t(random());
+    for (uint8_t& t : shadeRow) t = uint8_t(random());
+    for (int count = 0; count <= 80; ++count) {
+        for (int round = 0; round < 100; ++round) {
+            const bool shaded = round % 2 == 1;
+            detail::TexSpan span;
+            span.rowAcc = uint16_t(random());
+            span.colAcc = uint16_t(random());
+            span.rowStep = int16_t(random());
+            span.colStep = int16_t(random());
+            std::array<uint8_t, 96> expected{}, got{};
+            for (uint8_t& b : expected) b = uint8_t(random());
+            got = expected;
+            uint16_t rowAcc = span.rowAcc, colAcc = span.colAcc;
+            for (int i = 0; i < count; ++i) {
+                const uint8_t texel = texels[size_t((rowAcc & 0xFF00) | (colAcc >> 8))];
+                expected[size_t(i)] = shaded ? shadeRow[texel] : texel;
+                rowAcc = uint16_t(rowAcc + span.rowStep);
+                colAcc = uint16_t(colAcc + span.colStep);
+            }
+            if (shaded) {
+                detail::fillShadedTexelSpan(got.data(), count, texels.data(), shadeRow.data(), span);
+            } else {
+                detail::fillTexturedSpan(got.data(), count, texels.data(), span);
+            }
+            ASSERT_EQ(got, expected) << "count " << count << " round " << round;
+            ASSERT_EQ(span.rowAcc, rowAcc);
+            ASSERT_EQ(span.colAcc, colAcc);
+        }
+    }
+}
+
+// Narrow spans take their steps from a table: every attribute pair and width against the division.
+TEST(SpanSteps, EveryNarrowStepIsTheDivision) {
+    for (int width = 1; width < 40; ++width) {
+        for (int left = -300; left < 300; ++left) {
+            for (int right = 0; right < 256; ++right) {
+                const int32_t diff = static_cast<int8_t>(static_cast<uint8_t>(right - left));
+                ASSERT_EQ(spanStep(int16_t(left), int16_t(right), int16_t(width)), int16_t(diff * 256 / width))
+                    << left << " " << right << " " << width;
+            }
+        }
+    }
 }
 
 }  // namespace
