@@ -4,6 +4,8 @@
 // without the show losing a refresh. Pacing `exact` presents each refresh as it comes (the newest
 // one, when the host's frames are fewer); `blend` presents at the host's frame rate a mix of the two
 // refreshes nearest each host frame's moment, one refresh behind so that the later one is there.
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -14,7 +16,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -70,13 +71,22 @@ public:
             stop_ = true;
         }
         wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (thread_) SDL_WaitThread(thread_, nullptr);
     }
 
     void modeChanged(VideoMode mode) override {
         const bool open = mode == VideoMode::Graphics13h;
-        if (open && !thread_.joinable()) thread_ = std::thread([this] { windowLoop(); });
-        if (!thread_.joinable()) return;
+        // An SDL thread: SDL lets go of what it keeps for the thread (its error text) when it ends.
+        if (open && !thread_) {
+            thread_ = SDL_CreateThread(
+                [](void* self) {
+                    static_cast<SdlDisplay*>(self)->windowLoop();
+                    return 0;
+                },
+                "kalmora-window", this);
+            if (!thread_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        }
+        if (!thread_) return;
         std::unique_lock lock(mutex_);
         wantOpen_ = open;
         const uint64_t asked = ++modeRequest_;
@@ -90,7 +100,7 @@ public:
     }
 
     void refresh(const Video& video, uint64_t cycles) override {
-        if (!thread_.joinable() || video.mode() != VideoMode::Graphics13h) return;
+        if (!thread_ || video.mode() != VideoMode::Graphics13h) return;
         std::lock_guard lock(mutex_);
         if (waiting_.size() >= MaxWaiting) {
             spare_.push_back(std::move(waiting_.front()));
@@ -297,7 +307,7 @@ private:
     }
 
     WindowOptions options_;
-    std::thread thread_;
+    SDL_Thread* thread_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // the window's thread: refreshes, mode changes, the end
     std::condition_variable answered_;  // the show's thread: the window opened or closed
