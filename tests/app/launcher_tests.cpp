@@ -13,11 +13,6 @@ namespace {
 using testing_support::kalmoraBinary;
 using testing_support::runProcess;
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 TEST(Launcher, BadOptionsPrintOneLineAndExitWithCode2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--at", "1,x", "--frames", "d"},
@@ -51,7 +46,7 @@ TEST(Launcher, AMissingPackIsReportedByTheProgram) {
 // The built part-one pack cut inside the header of its final picture (resource 28): the program
 // stops with its message rather than showing a picture of nothing.
 TEST(Launcher, APackCutInsideAPictureHeaderIsReportedAsCorrupted) {
-    const std::string whole = readFile(std::string(KALMORA_BINARY_DIR) + "/kalmora.exe");
+    const std::string whole = testing_support::readWholeFile(std::string(KALMORA_BINARY_DIR) + "/kalmora.exe");
     const auto table = resources::sizeTable(resources::ProgramId::PartOne);
     size_t pictureAt = 0;
     for (size_t k = 0; k < 28; ++k) pictureAt += size_t(table[k].size);
@@ -116,7 +111,7 @@ TEST(Launcher, VirtualTimeGivesTheSameFramesInEveryRun) {
         const std::string out = testing_support::makeTempDirectory();
         const auto r = runProcess({kalmoraBinary(), "--data", pack, "--picture", "28", "--frames", out, "--at", "0.25"});
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        f = readFile(out + "/" + platform::frameFileName(250));
+        f = testing_support::readWholeFile(out + "/" + platform::frameFileName(250));
     }
     EXPECT_FALSE(frames[0].empty());
     EXPECT_EQ(frames[0], frames[1]);

@@ -4,7 +4,6 @@
 // frame is taken.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,13 +34,6 @@ std::vector<Scene> listScenes() {
     return scenes;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(StartAt, EveryScenesFirstFrameIsTheFullRunsFrame) {
     const std::vector<Scene> scenes = listScenes();
     ASSERT_EQ(scenes.size(), 19u);
@@ -50,7 +42,7 @@ TEST(StartAt, EveryScenesFirstFrameIsTheFullRunsFrame) {
     for (const Scene& s : scenes) all += (all.empty() ? "" : ",") + s.startS;
     const auto full = runProcess({kalmoraBinary(), "--hashes", dir + "/full.txt", "--at", all}, "0");
     ASSERT_EQ(full.exitCode, 255) << full.output;
-    std::istringstream fullLines(slurp(dir + "/full.txt"));
+    std::istringstream fullLines(testing_support::readWholeFile(dir + "/full.txt"));
     for (const Scene& s : scenes) {
         SCOPED_TRACE(s.id);
         std::string want;
@@ -59,7 +51,7 @@ TEST(StartAt, EveryScenesFirstFrameIsTheFullRunsFrame) {
         const auto r = runProcess({kalmoraBinary(), "--start-at", s.id, "--headless", "--hashes", file, "--at", s.startS},
                                   "0", {"SDL_AUDIODRIVER=dummy"});
         EXPECT_EQ(r.exitCode, 255) << r.output;
-        EXPECT_EQ(slurp(file), want + "\n");
+        EXPECT_EQ(testing_support::readWholeFile(file), want + "\n");
     }
 }
 
@@ -71,8 +63,8 @@ TEST(StartAt, NamesAndPlacesFindTheSameScene) {
                                   "0");
         EXPECT_EQ(r.exitCode, 255) << r.output;
     }
-    EXPECT_EQ(slurp(dir + "/man"), slurp(dir + "/1.6"));
-    EXPECT_EQ(slurp(dir + "/6"), slurp(dir + "/1.6"));
+    EXPECT_EQ(testing_support::readWholeFile(dir + "/man"), testing_support::readWholeFile(dir + "/1.6"));
+    EXPECT_EQ(testing_support::readWholeFile(dir + "/6"), testing_support::readWholeFile(dir + "/1.6"));
     const auto unknown = runProcess({kalmoraBinary(), "--start-at", "nosuch", "--headless", "--virtual-time"}, "0");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.output.find("no scene nosuch"), std::string::npos) << unknown.output;

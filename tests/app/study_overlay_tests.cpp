@@ -2,21 +2,12 @@
 // same display hashes as a headless run, and the overlay image carries the colour table.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/study_overlay.h"
 #include "tests/support/run_process.h"
 #include "tests/support/test_program.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(StudyOverlay, NeverReachesFramesOrHashes) {
     const std::string dir = testing_support::makeTempDirectory();
@@ -28,8 +19,8 @@ TEST(StudyOverlay, NeverReachesFramesOrHashes) {
     const auto headless = testing_support::runProcess(
         {testing_support::kalmoraBinary(), "--hashes", dir + "/headless.txt", "--at", times}, "0");
     ASSERT_EQ(headless.exitCode, 255) << headless.output;
-    EXPECT_FALSE(slurp(dir + "/headless.txt").empty());
-    EXPECT_EQ(slurp(dir + "/window.txt"), slurp(dir + "/headless.txt"));
+    EXPECT_FALSE(testing_support::readWholeFile(dir + "/headless.txt").empty());
+    EXPECT_EQ(testing_support::readWholeFile(dir + "/window.txt"), testing_support::readWholeFile(dir + "/headless.txt"));
 }
 
 TEST(StudyOverlay, ShowsTheColourTableAsAStrip) {

@@ -3,20 +3,11 @@
 // and an unknown pacing is refused before anything runs.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/run_process.h"
 #include "tests/support/test_program.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(WindowPacing, EitherPacingLeavesTheShowsFramesAsTheyAreAndReportsItself) {
     const std::string dir = testing_support::makeTempDirectory();
@@ -24,7 +15,7 @@ TEST(WindowPacing, EitherPacingLeavesTheShowsFramesAsTheyAreAndReportsItself) {
     const auto headless = testing_support::runProcess(
         {testing_support::kalmoraBinary(), "--hashes", dir + "/headless.txt", "--at", times}, "0");
     ASSERT_EQ(headless.exitCode, 255) << headless.output;
-    ASSERT_FALSE(slurp(dir + "/headless.txt").empty());
+    ASSERT_FALSE(testing_support::readWholeFile(dir + "/headless.txt").empty());
     for (const std::string pacing : {"exact", "blend"}) {
         const std::string hashes = dir + "/" + pacing + ".txt";
         const auto windowed = testing_support::runProcess(
@@ -32,7 +23,7 @@ TEST(WindowPacing, EitherPacingLeavesTheShowsFramesAsTheyAreAndReportsItself) {
              times},
             "0", {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
         ASSERT_EQ(windowed.exitCode, 255) << windowed.output;
-        EXPECT_EQ(slurp(hashes), slurp(dir + "/headless.txt")) << pacing;
+        EXPECT_EQ(testing_support::readWholeFile(hashes), testing_support::readWholeFile(dir + "/headless.txt")) << pacing;
         EXPECT_NE(windowed.output.find("# window pacing " + pacing), std::string::npos) << windowed.output;
         EXPECT_NE(windowed.output.find(" refreshes "), std::string::npos) << windowed.output;
     }
