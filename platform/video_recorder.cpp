@@ -33,8 +33,7 @@ std::string findFfmpeg() {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");
     for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/ffmpeg";
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/ffmpeg";  // "": this folder
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";
@@ -128,7 +127,9 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     // 320 x 200 is shown at 4:3: each pixel is 5/6 as wide as it is tall.
     if (options_.scale <= 0) args.insert(args.end(), {"-vf", "setsar=5/6"});
     if (lossless) {
-        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac", "-f", "matroska"});
+        // Twelve slices let the encoder use up to twelve cores (on one core they cost nothing).
+        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-slices", "12", "-pix_fmt", "bgr0", "-c:a", "flac",
+                                 "-f", "matroska"});
     } else {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16", "-pix_fmt", "yuv420p",
                                  "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart", "-f", "mp4"});
