@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <time.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,6 +40,14 @@ std::string findFfmpeg() {
     return "";
 }
 
+// The cores this process may run on (ffmpeg, started from it, inherits them).
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return CPU_COUNT(&set);
+}
+
 double wallSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -56,6 +65,14 @@ std::string checkRecordOptions(const RecordOptions& o) {
     }
     if (findFfmpeg().empty()) return "kalmora: --record needs the ffmpeg program, which is not on PATH";
     return "";
+}
+
+int losslessSlices(int cores) {
+    if (cores >= 12) return 12;
+    if (cores >= 9) return 9;
+    if (cores >= 6) return 6;
+    if (cores >= 4) return 4;
+    return 0;
 }
 
 void recordFrameSize(int scale, int& width, int& height) {
@@ -127,9 +144,10 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     // 320 x 200 is shown at 4:3: each pixel is 5/6 as wide as it is tall.
     if (options_.scale <= 0) args.insert(args.end(), {"-vf", "setsar=5/6"});
     if (lossless) {
-        // Twelve slices let the encoder use up to twelve cores (on one core they cost nothing).
-        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-slices", "12", "-pix_fmt", "bgr0", "-c:a", "flac",
-                                 "-f", "matroska"});
+        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac", "-f", "matroska"});
+        // More slices let the encoder use more cores, but cost it time where there are few.
+        const int slices = losslessSlices(coresAvailable());
+        if (slices > 0) args.insert(args.end() - 2, {"-slices", std::to_string(slices)});
     } else {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16", "-pix_fmt", "yuv420p",
                                  "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart", "-f", "mp4"});
