@@ -60,13 +60,7 @@ bool Clock::inRetrace() const {
     return t - refreshStart(n) < RetraceCycles;
 }
 
-uint64_t Clock::refreshNumber() const {
-    const uint64_t t = now();
-    uint64_t n = t * RefreshDenominator / RefreshNumerator;
-    while (refreshStart(n + 1) <= t) ++n;
-    while (n > 0 && refreshStart(n) > t) --n;
-    return n;
-}
+uint64_t Clock::refreshNumber() const { return refreshAt(now()); }
 
 void Clock::waitForNextEvent(uint64_t wakeAtCycles) {
     const uint64_t t = now();

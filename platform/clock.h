@@ -29,6 +29,14 @@ inline constexpr uint64_t RetraceCycles = TimerInputHz / 1000;  // about 1 ms
 
 // Cycles from the start of the run to refresh number n.
 constexpr uint64_t refreshStart(uint64_t n) { return n * RefreshNumerator / RefreshDenominator; }
+// Number of the refresh that the moment `cycles` falls into (starts are rounded down to whole cycles,
+// so the quotient alone can be one short or one over).
+constexpr uint64_t refreshAt(uint64_t cycles) {
+    uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
+    while (refreshStart(n + 1) <= cycles) ++n;
+    while (n > 0 && refreshStart(n) > cycles) --n;
+    return n;
+}
 // The first cycle of millisecond ms of the run.
 constexpr uint64_t millisecondStart(uint64_t ms) { return (ms * TimerInputHz + 999) / 1000; }
 // The longest a real-time wait sleeps, so that Ctrl-C is noticed soon (about 50 ms).

@@ -33,13 +33,6 @@ int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// The start of the refresh that `cycles` falls in (refresh starts are rounded down to whole cycles).
-uint64_t refreshStartAt(uint64_t cycles) {
-    uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
-    while (refreshStart(n + 1) <= cycles) ++n;
-    return refreshStart(n);
-}
-
 // One refresh on its way from the show to the window.
 struct HandedRefresh {
     Video video;
@@ -111,7 +104,7 @@ public:
         std::unique_ptr<HandedRefresh> r = std::move(spare_.back());
         spare_.pop_back();
         r->video = video;
-        r->dueCycles = refreshStartAt(cycles);
+        r->dueCycles = refreshStart(refreshAt(cycles));
         r->arrivalNs = nowNs();
         waiting_.push_back(std::move(r));
         wake_.notify_all();
@@ -248,9 +241,8 @@ private:
         const KeptPicture& k = kept_.back();
         lastShown_ = k.number;
         const int64_t due = k.dueNs;
-        picture_ = k.rgb;
         lock.unlock();
-        window.show(picture_);
+        window.show(k.rgb);  // kept_ changes on this thread only
         const int64_t end = nowNs();
         lock.lock();
         if (newPicture) stats_.noteShown(end - due);
@@ -279,15 +271,13 @@ private:
             const uint64_t key = w == 0 ? a.number * 257 : (w == 256 ? kept_[1].number * 257 : a.number * 257 + w);
             if (key != lastShown_ || window.overlayDue()) {
                 lastShown_ = key;
-                if (w == 0) {
-                    picture_ = a.rgb;
-                } else if (w == 256) {
-                    picture_ = kept_[1].rgb;
-                } else {
-                    blendPictures(a.rgb, kept_[1].rgb, w, picture_);
+                const std::vector<uint8_t>* shown = w == 0 ? &a.rgb : &kept_[1].rgb;
+                if (w != 0 && w != 256) {
+                    blendPictures(a.rgb, kept_[1].rgb, w, blended_);
+                    shown = &blended_;
                 }
                 lock.unlock();
-                window.show(picture_);
+                window.show(*shown);
                 drawn = true;
                 lock.lock();
                 stats_.noteShown(nowNs() - (at + BlendDelayNs));
@@ -332,7 +322,7 @@ private:
     uint64_t lastShown_ = 0;
     int64_t nextDrawAllowedNs_ = 0;
     std::vector<uint8_t> image_;    // the conversion's buffer
-    std::vector<uint8_t> picture_;  // the picture being presented
+    std::vector<uint8_t> blended_;  // a host frame mixed from two pictures
     bool haveInput_ = false;        // lastMemory_, lastColours_ and lastRows_ hold a converted picture
     std::array<uint8_t, 64000> lastMemory_{};
     ColourTable lastColours_{};

@@ -219,12 +219,10 @@ VideoRecorder::~VideoRecorder() {
 // than the show has made before it takes the first frame. So nothing waits on one pipe alone: what
 // is sent is queued, the queues are written as far as the pipes take them, and only queues grown past
 // QueueLimit wait, for whichever pipe has room.
-bool VideoRecorder::writeAll(int fd, const void* data, size_t bytes) {
-    Outbox& box = fd == audioPipe_ ? audioOut_ : videoOut_;
+void VideoRecorder::send(Outbox& box, const void* data, size_t bytes) {
     const auto* p = static_cast<const uint8_t*>(data);
     box.bytes.insert(box.bytes.end(), p, p + bytes);
     pumpQueues(QueueLimit);
-    return !failed_;
 }
 
 void VideoRecorder::pumpQueues(size_t keepAtMost) {
@@ -275,7 +273,7 @@ void VideoRecorder::writeFrame(const std::vector<uint8_t>& rgb) {
         toBgr0(*frame, bgr0_);
         frame = &bgr0_;
     }
-    writeAll(videoPipe_, frame->data(), frame->size());
+    send(videoOut_, frame->data(), frame->size());
 }
 
 void VideoRecorder::writeAudioUpTo(uint64_t cycles) {
@@ -303,7 +301,7 @@ void VideoRecorder::writeAudioUpTo(uint64_t cycles) {
         pendingMix_.erase(pendingMix_.begin(), pendingMix_.begin() + std::ptrdiff_t(used));
         pendingStart_ += used / 2;
     }
-    writeAll(audioPipe_, audioChunk_.data(), audioChunk_.size() * sizeof(int16_t));
+    send(audioOut_, audioChunk_.data(), audioChunk_.size() * sizeof(int16_t));
 }
 
 void VideoRecorder::mixed(uint64_t firstFrame, std::span<const int16_t> samples) {
@@ -326,8 +324,7 @@ void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
     }
     if (!options_.rate60) {
         // One frame per refresh; a refresh the machine skipped repeats the picture before it.
-        uint64_t n = cycles * RefreshDenominator / RefreshNumerator;
-        while (refreshStart(n + 1) <= cycles) ++n;  // refresh starts are rounded down to whole cycles
+        const uint64_t n = refreshAt(cycles);
         do {
             writeFrame(current_);
             ++framesOut_;

@@ -55,7 +55,13 @@ private:
     void mixed(uint64_t firstFrame, std::span<const int16_t> samples) override;
     void writeFrame(const std::vector<uint8_t>& rgb);
     void writeAudioUpTo(uint64_t cycles);
-    bool writeAll(int fd, const void* data, size_t bytes);
+    // Bytes on their way to one of ffmpeg's pipes: written up to `written`.
+    struct Outbox {
+        std::vector<uint8_t> bytes;
+        size_t written = 0;
+    };
+    // Queues bytes for a pipe and writes what the pipes take.
+    void send(Outbox& box, const void* data, size_t bytes);
     // Writes the queues as far as the pipes take them, waiting for room while more than
     // `keepAtMost` bytes are queued.
     void pumpQueues(size_t keepAtMost);
@@ -78,11 +84,6 @@ private:
     uint64_t framesOut_ = 0;       // output frames written (60 Hz mode)
     uint64_t audioFramesOut_ = 0;  // stereo sample frames written
     std::vector<int16_t> audioChunk_;  // the samples of one write, reused
-    // Bytes on their way to one of ffmpeg's pipes: written up to `written`.
-    struct Outbox {
-        std::vector<uint8_t> bytes;
-        size_t written = 0;
-    };
     static constexpr size_t QueueLimit = size_t(256) << 20;
     Outbox videoOut_, audioOut_;
     std::vector<int16_t> pendingMix_;  // mixed frames not yet written, from frame pendingStart_ on
