@@ -42,6 +42,10 @@ void drawSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int32_t pixels, 
 // One span of a triangle whose corners are on the screen: its pixels lie in one screen row.
 template <bool Blend>
 inline void drawOnScreenSpan(uint8_t* block, int32_t y, int32_t xL, int32_t n, int16_t cL, int16_t cR) {
+    if (n < NarrowSpans) {
+        detail::narrowGouraudSpan<Blend>(block + y * 320 + xL, n, cL, cR);
+        return;
+    }
     const int16_t step = spanStep(cL, cR, cut16(n));
     detail::gouraudSpanWindows<Blend>(block + y * 320 + xL, n, spanStart(cL), step);
 }

@@ -6,7 +6,10 @@
 
 #include <emmintrin.h>
 
+#include <array>
 #include <cstdint>
+
+#include "engine3d/fixed_math.h"
 
 namespace engine3d::detail {
 
@@ -56,6 +59,58 @@ inline void gouraudSpanWindows(uint8_t* dst, int count, uint16_t acc, int16_t st
                          _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
         acc = uint16_t(acc + step * 16);
     }
+}
+
+// Sixteen bytes, aligned for one SSE2 load.
+struct alignas(16) Bytes16 {
+    std::array<uint8_t, 16> byte{};
+};
+
+// The first n bytes all ones, the rest zero (n = 0 .. 16).
+inline constexpr auto FirstBytesMasks = [] {
+    std::array<Bytes16, 17> table{};
+    for (int n = 0; n <= 16; ++n) {
+        for (int i = 0; i < n; ++i) table[size_t(n)].byte[size_t(i)] = 0xFF;
+    }
+    return table;
+}();
+
+// Every byte the same value.
+inline constexpr auto RepeatedBytes = [] {
+    std::array<Bytes16, 256> table{};
+    for (int v = 0; v < 256; ++v) table[size_t(v)].byte.fill(uint8_t(v));
+    return table;
+}();
+
+// A narrow Gouraud span's colours less its first colour: pixel i of a span of n pixels (n = 1 ..
+// NarrowSpans - 1) whose colours differ by `diff` (mod 256) gets its first colour plus byte i of
+// entry [n][diff], the high byte of 127 + i * step (mod 65536) — with an accumulator started at
+// (colour << 8) + 127 the carry out of its low byte is exactly that.
+inline constexpr auto NarrowColourOffsets = [] {
+    std::array<std::array<Bytes16, 256>, NarrowSpans> table{};
+    for (int n = 1; n < NarrowSpans; ++n) {
+        for (int diff = 0; diff < 256; ++diff) {
+            const int32_t step = NarrowSpanSteps[size_t(n)][size_t(diff)];
+            for (int i = 0; i < 16; ++i) {
+                table[size_t(n)][size_t(diff)].byte[size_t(i)] = uint8_t(uint16_t(127 + i * step) >> 8);
+            }
+        }
+    }
+    return table;
+}();
+
+inline __m128i load16(const Bytes16& b) { return _mm_load_si128(reinterpret_cast<const __m128i*>(b.byte.data())); }
+
+// One Gouraud span of n = 1 .. NarrowSpans - 1 pixels from colour `left` to `right`, in one 16-byte
+// window read and written back whole (the same rule as gouraudSpanWindows).
+template <bool Blend>
+inline void narrowGouraudSpan(uint8_t* dst, int n, int16_t left, int16_t right) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i colours = _mm_add_epi8(load16(RepeatedBytes[uint8_t(left)]),
+                                   load16(NarrowColourOffsets[size_t(n)][uint8_t(right - left)]));
+    if constexpr (Blend) colours = _mm_add_epi8(halveBytes(old), halveBytes(colours));
+    const __m128i keep = load16(FirstBytesMasks[size_t(n)]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
 }
 
 struct TexSpan {

@@ -209,6 +209,32 @@ TEST(GouraudSpanWindows, MatchThePixelLoops) {
     }
 }
 
+// The narrow spans' table path against the pixel loops: every width below NarrowSpans, every pair
+// of end colours (their difference taken the short way round), opaque and translucent.
+TEST(GouraudSpanWindows, NarrowSpansMatchThePixelLoops) {
+    std::mt19937 random(7);
+    for (int n = 1; n < engine3d::NarrowSpans; ++n) {
+        for (int left = 0; left < 256; ++left) {
+            for (int right = 0; right < 256; ++right) {
+                std::array<uint8_t, 16> expected{}, got{};
+                for (uint8_t& b : expected) b = uint8_t(random());
+                got = expected;
+                const bool blend = (left + right) % 2 == 1;
+                const int16_t step = engine3d::spanStep(int16_t(left), int16_t(right), int16_t(n));
+                const uint16_t acc = engine3d::spanStart(int16_t(left));
+                if (blend) {
+                    engine3d::detail::blendGouraudSpan(expected.data(), n, acc, step);
+                    engine3d::detail::narrowGouraudSpan<true>(got.data(), n, int16_t(left), int16_t(right));
+                } else {
+                    engine3d::detail::fillGouraudSpan(expected.data(), n, acc, step);
+                    engine3d::detail::narrowGouraudSpan<false>(got.data(), n, int16_t(left), int16_t(right));
+                }
+                ASSERT_EQ(got, expected) << "n " << n << " colours " << left << ".." << right << " blend " << blend;
+            }
+        }
+    }
+}
+
 // The triangle filler written out plainly: three edges walked into two side buffers (the first
 // edge from the lowest to the highest row into A, the others into B, horizontal edges writing only
 // their start), then rows ymin .. ymax - 1 with the sides exchanged wherever they cross.
