@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine3d/span_fill.h"
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -171,13 +172,14 @@ void drawPlane(const uint8_t* texture, uint8_t* destination, int16_t distance, i
         }
         x0 = cut16(x0 + rowX);
         y0 = cut16(y0 + rowY);
-        uint8_t* row = destination + y * 320;
-        for (int x = 0; x < 320; ++x) {
-            // Step first, then fetch; both coordinates wrap at 256 texels, as the tiling picture does.
-            u = uint16_t(u + du);
-            v = uint16_t(v + dv);
-            row[x] = texture[(v & 0xFF00u) | (u >> 8)];
-        }
+        // Step first, then fetch: pixel x reads the texel at the coordinates after x + 1 steps; both
+        // wrap at 256 texels, as the tiling picture does.
+        engine3d::detail::TexSpan span;
+        span.rowAcc = uint16_t(v + dv);
+        span.colAcc = uint16_t(u + du);
+        span.rowStep = dv;
+        span.colStep = du;
+        engine3d::detail::fillTexturedSpan(destination + y * 320, 320, texture, span);
     }
 }
 
