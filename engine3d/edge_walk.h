@@ -5,6 +5,8 @@
 // half above the corner's values. Each filler decides which rows it keeps and where it stores them.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstdint>
 #include <cstddef>
@@ -20,9 +22,10 @@ struct EdgeVertex {
     std::array<int16_t, N> attr{};
 };
 
-// One row of a triangle side buffer: x and the attributes there.
+// One row of a triangle side buffer: x and the attributes there (padded to eight bytes for up to
+// three attributes, so that a row is stored in one piece).
 template <int N>
-struct SideRow {
+struct alignas(N <= 3 ? 8 : 2) SideRow {
     int16_t x = 0;
     std::array<int16_t, N> attr{};
 };
@@ -86,11 +89,28 @@ inline void walkOnScreenSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const
         a[size_t(k)] = uint32_t(fixedStart(p0.attr[size_t(k)]));
         aStep[size_t(k)] = uint32_t(fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy));
     }
-    for (int32_t n = 0; n <= dy; ++n, row += dir) {
-        row->x = fixedInt(int32_t(x));
-        for (int k = 0; k < N; ++k) row->attr[size_t(k)] = fixedInt(int32_t(a[size_t(k)]));
-        x += xStep;
-        for (int k = 0; k < N; ++k) a[size_t(k)] += aStep[size_t(k)];
+    if constexpr (N <= 3) {
+        // x and the attributes side by side in 32-bit lanes (SSE2): each row is their high halves,
+        // which fit 16 bits, packed and stored at once (the padding gets what the spare lanes hold).
+        alignas(16) uint32_t start[4] = {x, 0, 0, 0}, step[4] = {xStep, 0, 0, 0};
+        for (int k = 0; k < N; ++k) {
+            start[k + 1] = a[size_t(k)];
+            step[k + 1] = aStep[size_t(k)];
+        }
+        __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(start));
+        const __m128i steps = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+        for (int32_t n = 0; n <= dy; ++n, row += dir) {
+            const __m128i high = _mm_srai_epi32(values, 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_packs_epi32(high, high));
+            values = _mm_add_epi32(values, steps);
+        }
+    } else {
+        for (int32_t n = 0; n <= dy; ++n, row += dir) {
+            row->x = fixedInt(int32_t(x));
+            for (int k = 0; k < N; ++k) row->attr[size_t(k)] = fixedInt(int32_t(a[size_t(k)]));
+            x += xStep;
+            for (int k = 0; k < N; ++k) a[size_t(k)] += aStep[size_t(k)];
+        }
     }
 }
 
