@@ -176,10 +176,31 @@ inline void fillShadedTexelSpan(uint8_t* dst, int count, const uint8_t* texels, 
     fillTexelSpan<true>(dst, count, texels, shadeRow, s);
 }
 
-// Shade interpolated too: ShadeTable[shade][texel].
+// The shade rows shadeAcc & 0xFF00 of the next 16 pixels (lane k: after k pixels), and the
+// accumulator moved past them.
+inline void nextShadeRows(uint16_t* rows, uint16_t& shadeAcc, int16_t shadeStep) {
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    __m128i acc = _mm_add_epi16(_mm_set1_epi16(int16_t(shadeAcc)), _mm_mullo_epi16(lanes, _mm_set1_epi16(shadeStep)));
+    const __m128i rowBits = _mm_set1_epi16(int16_t(0xFF00));
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_and_si128(acc, rowBits));
+    acc = _mm_add_epi16(acc, _mm_set1_epi16(int16_t(shadeStep * 8)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows + 8), _mm_and_si128(acc, rowBits));
+    shadeAcc = uint16_t(shadeAcc + shadeStep * 16);
+}
+
+// Shade interpolated too: ShadeTable[shade][texel]. Runs of 16 take their offsets and shade rows
+// 16 at a time; the rest step pixel by pixel.
 inline void fillShadeRampSpan(uint8_t* dst, int count, const uint8_t* texels, const uint8_t* shadeTable, TexSpan s,
                               uint16_t shadeAcc, int16_t shadeStep) {
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        alignas(16) uint16_t offsets[16], shadeRows[16];
+        nextTexelOffsets(offsets, s);
+        nextShadeRows(shadeRows, shadeAcc, shadeStep);
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) dst[i + k] = shadeTable[shadeRows[k] | texels[offsets[k]]];
+    }
+    for (; i < count; ++i) {
         const uint8_t texel = texels[(s.rowAcc & 0xFF00) | (s.colAcc >> 8)];
         dst[i] = shadeTable[(shadeAcc & 0xFF00) | texel];
         s.rowAcc = uint16_t(s.rowAcc + s.rowStep);

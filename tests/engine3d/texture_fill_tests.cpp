@@ -188,38 +188,55 @@ TEST_F(TextureFill, MissingTablesEndTheProgram) {
     EXPECT_EQ(fatalMessageOf([&] { drawTexturedPolygon(4, tri, coords, &byColumn); }), show::MsgInternalError);
 }
 
-// The span loops against one texel per step, as plain and as shaded texels: every count up to
-// five runs of 16, random accumulators and steps over a texture of random texels; the bytes past the
-// span stay as they were and the accumulators end after the last pixel.
+// The span loops against one texel per step, as plain texels, through one shade row and through a
+// shade ramp: every count up to five runs of 16, random accumulators and steps over a texture and
+// shade table of random bytes; the bytes past the span stay as they were and the accumulators end
+// after the last pixel.
 TEST(TexelSpans, MatchOneTexelPerStep) {
     std::mt19937 random(9);
-    std::vector<uint8_t> texels(65536), shadeRow(256);
+    std::vector<uint8_t> texels(65536), shadeTable(65536);
     for (uint8_t& t : texels) t = uint8_t(random());
-    for (uint8_t& t : shadeRow) t = uint8_t(random());
+    for (uint8_t& t : shadeTable) t = uint8_t(random());
+    const uint8_t* shadeRow = shadeTable.data() + 256 * 77;
+    enum Mode { Plain, ShadeRow, ShadeRamp };
     for (int count = 0; count <= 80; ++count) {
-        for (int round = 0; round < 100; ++round) {
-            const bool shaded = round % 2 == 1;
+        for (int round = 0; round < 150; ++round) {
+            const Mode mode = Mode(round % 3);
             detail::TexSpan span;
             span.rowAcc = uint16_t(random());
             span.colAcc = uint16_t(random());
             span.rowStep = int16_t(random());
             span.colStep = int16_t(random());
+            const uint16_t shadeStart = uint16_t(random());
+            const int16_t shadeStep = int16_t(random());
             std::array<uint8_t, 96> expected{}, got{};
             for (uint8_t& b : expected) b = uint8_t(random());
             got = expected;
-            uint16_t rowAcc = span.rowAcc, colAcc = span.colAcc;
+            uint16_t rowAcc = span.rowAcc, colAcc = span.colAcc, shadeAcc = shadeStart;
             for (int i = 0; i < count; ++i) {
                 const uint8_t texel = texels[size_t((rowAcc & 0xFF00) | (colAcc >> 8))];
-                expected[size_t(i)] = shaded ? shadeRow[texel] : texel;
+                expected[size_t(i)] = mode == Plain      ? texel
+                                      : mode == ShadeRow ? shadeRow[texel]
+                                                         : shadeTable[size_t((shadeAcc & 0xFF00) | texel)];
                 rowAcc = uint16_t(rowAcc + span.rowStep);
                 colAcc = uint16_t(colAcc + span.colStep);
+                shadeAcc = uint16_t(shadeAcc + shadeStep);
             }
-            if (shaded) {
-                detail::fillShadedTexelSpan(got.data(), count, texels.data(), shadeRow.data(), span);
-            } else {
-                detail::fillTexturedSpan(got.data(), count, texels.data(), span);
+            switch (mode) {
+                case Plain:
+                    detail::fillTexturedSpan(got.data(), count, texels.data(), span);
+                    break;
+                case ShadeRow:
+                    detail::fillShadedTexelSpan(got.data(), count, texels.data(), shadeRow, span);
+                    break;
+                case ShadeRamp:  // takes its accumulators by value
+                    detail::fillShadeRampSpan(got.data(), count, texels.data(), shadeTable.data(), span, shadeStart,
+                                              shadeStep);
+                    span.rowAcc = rowAcc;
+                    span.colAcc = colAcc;
+                    break;
             }
-            ASSERT_EQ(got, expected) << "count " << count << " round " << round;
+            ASSERT_EQ(got, expected) << "count " << count << " mode " << mode;
             ASSERT_EQ(span.rowAcc, rowAcc);
             ASSERT_EQ(span.colAcc, colAcc);
         }
