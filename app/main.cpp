@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     try {
         platform::Machine machine(machineOptions(*options));
         machine.memory().failRequest(options->failAllocation);
+        machine.sceneLog().timeFrames(options->stats);
         if (options->pictureIndex) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }

@@ -40,9 +40,10 @@ void SceneLog::end(uint32_t nowMs) {
 void SceneLog::notePresent() {
     ++presentsTotal_;
     if (!running_) return;
-    const uint64_t cpu = threadCpuNanoseconds();
     SceneRecord& r = scenes_.back();
     ++r.frames;
+    if (!timeFrames_) return;
+    const uint64_t cpu = threadCpuNanoseconds();
     const uint64_t spent = cpu - lastPresentCpuNs_;
     const uint64_t drawing = spent > waitingWorkNs_ ? spent - waitingWorkNs_ : 0;
     r.slowestFrameMs = std::max(r.slowestFrameMs, double(drawing) / 1e6);

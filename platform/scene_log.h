@@ -32,12 +32,16 @@ class SceneLog {
 public:
     void begin(int part, int number, std::string name, uint32_t nowMs);
     void end(uint32_t nowMs);
-    // Called by the present primitives; measures the CPU time since the previous present (for a
-    // scene's first frame: since the program last waited, what came before being its set-up).
+    // Frame costs are measured only when asked for (`--stats`): a thread CPU reading is a system
+    // call, and one per present is a measurable share of the show's own work.
+    void timeFrames(bool on) { timeFrames_ = on; }
+    // Called by the present primitives; counts the frame and, when frames are timed, measures the
+    // CPU time since the previous present (for a scene's first frame: since the program last
+    // waited, what came before being its set-up).
     void notePresent();
     // Called when the program waits (the machine idles).
     void noteIdle() {
-        if (running_ && scenes_.back().frames == 0) noteSetupWait();
+        if (timeFrames_ && running_ && scenes_.back().frames == 0) noteSetupWait();
     }
     // Time the machine spent mixing music offline while the program waited: not the frame's cost.
     void noteWaitingWork(uint64_t ns) { waitingWorkNs_ += ns; }
@@ -75,6 +79,7 @@ private:
     uint64_t waitingWorkNs_ = 0;  // since the last present
     uint64_t setupWaitingNs_ = 0;  // of the scene's set-up
     bool running_ = false;
+    bool timeFrames_ = false;
     uint64_t presentsTotal_ = 0;
     uint32_t lastOrderQueryMs_[2][256] = {};  // [part 2, part 1][order]: show time + 1, 0 = never
 };

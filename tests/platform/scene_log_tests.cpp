@@ -24,6 +24,7 @@ TEST(SceneLog, SetUpBeforeTheFirstWaitIsNotAFrame) {
     for (const Case c : {Case{"waits, then draws", true}, Case{"draws at once", false}}) {
         SCOPED_TRACE(c.what);
         SceneLog log;
+        log.timeFrames(true);
         log.noteIdle();  // between scenes: nothing to note
         log.begin(1, 1, "test", 0);
         burnCpu(20);  // loading and tables
@@ -50,6 +51,7 @@ TEST(SceneLog, SetUpBeforeTheFirstWaitIsNotAFrame) {
 
 TEST(SceneLog, MusicMixedWhileWaitingIsNeitherSetUpNorFrame) {
     SceneLog log;
+    log.timeFrames(true);
     log.begin(2, 1, "test", 0);
     burnCpu(10);
     log.noteWaitingWork(10'000'000);  // as if all of it had been mixing
@@ -60,6 +62,23 @@ TEST(SceneLog, MusicMixedWhileWaitingIsNeitherSetUpNorFrame) {
     const platform::SceneRecord& r = log.scenes().back();
     EXPECT_LT(r.setupMs, 5.0);
     EXPECT_LT(r.slowestFrameMs, 5.0);
+}
+
+// Untimed (no --stats), frames are still counted but cost nothing to note.
+TEST(SceneLog, UntimedFramesAreCountedWithoutCosts) {
+    SceneLog log;
+    log.begin(1, 1, "test", 0);
+    burnCpu(5);
+    log.noteIdle();
+    log.notePresent();
+    burnCpu(5);
+    log.notePresent();
+    log.end(1);
+    const platform::SceneRecord& r = log.scenes().back();
+    EXPECT_EQ(r.frames, 2u);
+    EXPECT_EQ(r.slowestFrameMs, 0.0);
+    EXPECT_EQ(r.setupMs, 0.0);
+    EXPECT_GE(r.cpuMs, 10.0);
 }
 
 }  // namespace
