@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t GdmHeaderSize = 157;
 constexpr size_t GdmSampleHeaderSize = 62;
+constexpr uint8_t GdmSampleLoop = 0x01;
 constexpr uint8_t GdmSampleLzw = 0x10;
 
 uint32_t get32(std::span<const uint8_t> b, size_t at) {
@@ -58,18 +59,52 @@ int checkGdmImage(std::span<const uint8_t> gdm) {
     return 0;
 }
 
+std::vector<uint8_t> timingOnlyImage(std::span<const uint8_t> gdm) {
+    std::vector<uint8_t> image(gdm.begin(), gdm.end());
+    const size_t headers = get32(gdm, 128);
+    for (int s = 0; s <= gdm[136]; ++s) {
+        const size_t h = headers + size_t(s) * GdmSampleHeaderSize;
+        std::fill(image.begin() + ptrdiff_t(h + 45), image.begin() + ptrdiff_t(h + 57), uint8_t(0));  // length, loop
+        image[h + 57] = uint8_t(image[h + 57] & ~GdmSampleLoop);
+    }
+    return image;
+}
+
+namespace {
+
+// No dither (its noise is randomly seeded) and no fade-out tail: the same samples every run. The
+// show's music never runs out.
+openmpt_module* createModule(std::span<const uint8_t> gdm, int& error) {
+    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+    error = OPENMPT_ERROR_OK;
+    const char* message = nullptr;
+    openmpt_module* module = openmpt_module_create_from_memory2(gdm.data(), gdm.size(), openmpt_log_func_silent,
+                                                               nullptr, openmpt_error_func_store, nullptr, &error,
+                                                               &message, ctls);
+    if (message) openmpt_free_string(message);
+    if (module) openmpt_module_set_repeat_count(module, -1);
+    return module;
+}
+
+// Plays `frames` frames of `module` at `rate` into `scratch`, one channel, dropped.
+void playMono(openmpt_module* module, size_t frames, int rate, std::span<int16_t> scratch) {
+    for (size_t done = 0; done < frames;) {
+        const size_t n = openmpt_module_read_mono(module, rate, std::min(frames - done, scratch.size()), scratch.data());
+        if (n == 0) break;
+        done += n;
+    }
+}
+
+}  // namespace
+
 int ModulePlayer::load(std::span<const uint8_t> gdm) {
     unload();
     if (const int e = checkGdmImage(gdm)) return e;
-    // No dither (its noise is randomly seeded) and no fade-out tail: the same samples every run.
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
     int error = OPENMPT_ERROR_OK;
-    const char* message = nullptr;
-    module_ = openmpt_module_create_from_memory2(gdm.data(), gdm.size(), openmpt_log_func_silent, nullptr,
-                                                 openmpt_error_func_store, nullptr, &error, &message, ctls);
-    if (message) openmpt_free_string(message);
+    module_ = createModule(gdm, error);
     if (!module_) return error == OPENMPT_ERROR_OUT_OF_MEMORY ? ModuleOutOfMemory : ModuleCorrupt;
-    openmpt_module_set_repeat_count(module_, -1);  // the show's music never runs out
+    const std::vector<uint8_t> timing = timingOnlyImage(gdm);
+    timing_ = createModule(timing, error);  // without it the module itself keeps the time
     openmpt_module_get_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, &interpolation_);
     openmpt_module_get_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, &ramping_);
     applyDraft();
@@ -79,12 +114,15 @@ int ModulePlayer::load(std::span<const uint8_t> gdm) {
 
 void ModulePlayer::unload() {
     if (module_) openmpt_module_destroy(module_);
-    module_ = nullptr;
+    if (timing_) openmpt_module_destroy(timing_);
+    module_ = timing_ = nullptr;
+    owedFrames_ = 0;
     order_ = row_ = 0;
 }
 
 void ModulePlayer::setDraft(bool draft) {
     if (draft == draft_) return;
+    catchUp();  // as the draft it was passed in
     draft_ = draft;
     applyDraft();
 }
@@ -99,32 +137,43 @@ void ModulePlayer::applyDraft() {
 void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
     size_t done = 0;
     if (module_) {
+        catchUp();
         while (done < frames) {
             const size_t n = openmpt_module_read_interleaved_stereo(module_, rate, frames - done, out + 2 * done);
             if (n == 0) break;
             done += n;
         }
-        notePosition();
+        if (timing_) playMono(timing_, done, rate, scratch_);  // the twin keeps step
+        notePosition(module_);
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
 }
 
 void ModulePlayer::pass(size_t frames, int rate) {
     if (!module_) return;
-    // One channel is mixed instead of two; the samples are dropped.
-    for (size_t done = 0; done < frames;) {
-        const size_t want = std::min(frames - done, scratch_.size());
-        const size_t n = openmpt_module_read_mono(module_, rate, want, scratch_.data());
-        if (n == 0) break;
-        done += n;
+    if (draft_ && timing_ && (owedFrames_ == 0 || owedRate_ == rate)) {
+        playMono(timing_, frames, rate, scratch_);
+        owedFrames_ += frames;
+        owedRate_ = rate;
+        notePosition(timing_);
+        return;
     }
-    notePosition();
+    catchUp();
+    playMono(module_, frames, rate, scratch_);
+    if (timing_) playMono(timing_, frames, rate, scratch_);  // the twin keeps step
+    notePosition(module_);
 }
 
-void ModulePlayer::notePosition() {
-    const int32_t order = openmpt_module_get_current_order(module_);
+void ModulePlayer::catchUp() {
+    if (owedFrames_ == 0) return;
+    playMono(module_, size_t(owedFrames_), owedRate_, scratch_);
+    owedFrames_ = 0;
+}
+
+void ModulePlayer::notePosition(openmpt_module* from) {
+    const int32_t order = openmpt_module_get_current_order(from);
     order_ = uint8_t(order < 0 ? 0 : order);
-    const int32_t row = openmpt_module_get_current_row(module_);
+    const int32_t row = openmpt_module_get_current_row(from);
     row_ = uint8_t(row < 0 ? 0 : row);
 }
 

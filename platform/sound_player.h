@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <span>
 #include <utility>
+#include <vector>
 
 struct openmpt_module;
 
 namespace platform {
+
+// The same module with every sample emptied (no sample data, no loop): its orders and rows keep
+// exactly the times of the whole module, since only the patterns decide them, and playing it
+// mixes nothing. The image must have passed checkGdmImage.
+std::vector<uint8_t> timingOnlyImage(std::span<const uint8_t> gdm);
 
 // Checks the GDM image's own structure: the identification, the version, and that every block the
 // header points to (orders, patterns, sample headers, sample data, message) lies inside the bytes.
@@ -37,14 +43,19 @@ public:
     void setDraft(bool draft);
     // Renders `frames` interleaved stereo frames at `rate`; silence when nothing is loaded.
     void render(int16_t* out, size_t frames, int rate);
-    // Plays `frames` frames at `rate` that nobody hears, as cheaply as the player can (one channel,
-    // dropped); orders and rows move on exactly as render would move them.
+    // Plays `frames` frames at `rate` that nobody hears, as cheaply as the player can; orders and
+    // rows move on exactly as render would move them. In a draft only the module's timing twin
+    // (timingOnlyImage) plays them; the module itself catches up, mixing one channel as a draft,
+    // only when it is heard or handed over.
     void pass(size_t frames, int rate);
     // The order list index of the last tick rendered (0 before anything was rendered).
     uint8_t order() const { return order_; }
     // Exchanges the modules with their positions (a playback moving to another card).
     void swap(ModulePlayer& other) {
+        catchUp();
+        other.catchUp();
         std::swap(module_, other.module_);
+        std::swap(timing_, other.timing_);
         std::swap(order_, other.order_);
         std::swap(row_, other.row_);
         std::swap(draft_, other.draft_);
@@ -56,9 +67,14 @@ public:
 
 private:
     void applyDraft();
-    void notePosition();
+    void notePosition(openmpt_module* from);
+    // Brings the module to the frames its timing twin has played.
+    void catchUp();
 
     openmpt_module* module_ = nullptr;
+    openmpt_module* timing_ = nullptr;  // the timing twin; none when it could not be made
+    uint64_t owedFrames_ = 0;           // frames the twin has played beyond the module
+    int owedRate_ = 0;
     uint8_t order_ = 0;
     uint8_t row_ = 0;
     bool draft_ = false;
