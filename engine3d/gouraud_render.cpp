@@ -1,5 +1,6 @@
 // The Gouraud-mesh renderer: transform, culling and depth keys, sort, per-vertex light, then each
 // face to a Gouraud filler.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -49,23 +50,46 @@ void lightVertices(GouraudMesh& mesh, int16_t lightScale) {
     }
 }
 
+// Writes a sorted face's four points for the fillers; returns whether one of its corners lies off
+// the screen.
+inline bool gatherPoints(const GouraudVertex* vertices, const int16_t* idx, uint8_t baseColour, GouraudPoint* points) {
+    bool offScreen = false;
+    for (int k = 0; k < 3; ++k) {
+        const GouraudVertex& v = vertices[idx[k]];
+        points[k] = GouraudPoint{v.screenX, v.screenY, cut16(baseColour + v.light)};
+        if (!columnOnScreen(v.screenX) || !rowOnScreen(v.screenY)) offScreen = true;
+    }
+    points[3] = points[0];
+    return offScreen;
+}
+
+// The points of the sorted faces are gathered a batch at a time before the batch is filled, so that
+// their loads overlap one another instead of each waiting for the face before to be filled.
+inline constexpr int32_t GatherBatch = 32;
+
 void drawSortedFaces(const GouraudMesh& mesh, int32_t count) {
     const DepthEntry* entries = depthSortEntries();
-    for (int32_t n = 0; n < count; ++n) {
-        const GouraudFace& face = mesh.faces[entries[n].faceIndex];
-        const int16_t* idx = faceIndices(mesh, face);
-        std::array<GouraudPoint, 4> points;
-        bool clipped = false;
-        for (int k = 0; k < 3; ++k) {
-            const GouraudVertex& v = mesh.vertices[idx[k]];
-            points[size_t(k)] = GouraudPoint{v.screenX, v.screenY, cut16(face.baseColour + v.light)};
-            if (!columnOnScreen(v.screenX) || !rowOnScreen(v.screenY)) clipped = true;
+    const GouraudVertex* const vertices = mesh.vertices;
+    const GouraudFace* const faces = mesh.faces;
+    const int16_t* const indexList = mesh.indexList;
+    const bool clipping = mesh.needsClipping != 0;
+    std::array<std::array<GouraudPoint, 4>, GatherBatch> points;
+    std::array<bool, GatherBatch> offScreen;
+    std::array<int16_t, GatherBatch> indexCount;
+    for (int32_t start = 0; start < count; start += GatherBatch) {
+        const int32_t batch = std::min(GatherBatch, count - start);
+        for (int32_t k = 0; k < batch; ++k) {
+            const GouraudFace& face = faces[entries[start + k].faceIndex];
+            indexCount[size_t(k)] = face.indexCount;
+            offScreen[size_t(k)] =
+                gatherPoints(vertices, indexList + uint16_t(face.firstIndex), face.baseColour, points[size_t(k)].data());
         }
-        points[3] = points[0];
-        if (mesh.needsClipping == 0 || !clipped) {
-            drawGouraudTriangle(face.indexCount, points.data());
-        } else {
-            drawGouraudPolygon(face.indexCount, points.data());
+        for (int32_t k = 0; k < batch; ++k) {
+            if (!clipping || !offScreen[size_t(k)]) {
+                drawGouraudTriangle(indexCount[size_t(k)], points[size_t(k)].data());
+            } else {
+                drawGouraudPolygon(indexCount[size_t(k)], points[size_t(k)].data());
+            }
         }
     }
 }

@@ -79,16 +79,31 @@ void applyEnvMap(TexturedMesh& mesh, const gfx::Picture* texture) {
     static thread_local std::array<TexCoord, MaxTexturedVertices> vertexCoords;
     const int vertices = std::clamp<int>(mesh.vertexCount, 0, MaxTexturedVertices);
     for (int i = 0; i < vertices; ++i) vertexCoords[size_t(i)] = coordOf(mesh.vertices[i]);
-    for (int f = 0; f < mesh.faceCount; ++f) {
-        TexturedFace& face = mesh.faces[f];
+    const int16_t* const indexList = mesh.indexList;
+    TexturedFace* const faces = mesh.faces;
+    const int16_t faceCount = mesh.faceCount;
+    for (int f = 0; f < faceCount; ++f) {
+        TexturedFace& face = faces[f];
         face.texture = texture;
-        const int16_t* idx = mesh.indexList + uint16_t(face.firstIndex);
-        for (int k = 0; k < 3; ++k) {
-            const int16_t i = idx[k];
-            face.texCoords[size_t(k)] = i >= 0 && i < vertices ? vertexCoords[size_t(i)] : coordOf(mesh.vertices[i]);
+        const int16_t* idx = indexList + uint16_t(face.firstIndex);
+        const int16_t i0 = idx[0], i1 = idx[1], i2 = idx[2];
+        // Compared unsigned: a negative index is beyond the table as well.
+        if (uint32_t(int32_t(i0)) < uint32_t(vertices) && uint32_t(int32_t(i1)) < uint32_t(vertices) &&
+            uint32_t(int32_t(i2)) < uint32_t(vertices)) {
+            face.texCoords[0] = vertexCoords[size_t(i0)];
+            face.texCoords[1] = vertexCoords[size_t(i1)];
+            face.texCoords[2] = vertexCoords[size_t(i2)];
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                const int16_t i = idx[k];
+                face.texCoords[size_t(k)] =
+                    i >= 0 && i < vertices ? vertexCoords[size_t(i)] : coordOf(mesh.vertices[i]);
+            }
         }
         face.texCoords[3] = face.texCoords[0];  // the closing slot keeps the column from before the seam fix
-        adjustSeamColumns(face.texCoords.data());
+        // Columns no more than 127 apart leave every step of the seam fix with nothing to do.
+        const int32_t c0 = face.texCoords[0].column, c1 = face.texCoords[1].column, c2 = face.texCoords[2].column;
+        if (std::max({c0, c1, c2}) - std::min({c0, c1, c2}) > 127) adjustSeamColumns(face.texCoords.data());
     }
 }
 

@@ -1,5 +1,6 @@
 // The textured-mesh renderer: transform, per-face visibility and depth keys, sort, then each face
 // to a texture filler.
+#include <algorithm>
 #include <array>
 
 #include "engine3d/depth_sort.h"
@@ -36,34 +37,56 @@ int32_t collectVisibleFaces(TexturedMesh& mesh, Append&& append) {
     return count;
 }
 
+// The points of the sorted faces are gathered a batch at a time before the batch is filled, so that
+// their loads overlap one another instead of each waiting for the face before to be filled.
+inline constexpr int32_t GatherBatch = 32;
+
+struct GatheredFace {
+    std::array<ScreenPoint, 4> points;
+    const TexturedFace* face = nullptr;
+    bool offScreen = false;  // a corner lies off the screen
+};
+
 void drawSortedFaces(const TexturedMesh& mesh) {
     show::ProgramVars& p = show::program();
     const int32_t count = p.visibleFaceCount;
     if (count > depthSortRoom()) show::fatalError(show::MsgInternalError);
     const DepthEntry* entries = depthSortEntries();
-    for (int32_t n = 0; n < count; ++n) {
-        const int16_t f = entries[n].faceIndex;
-        if (f < 0 || f >= mesh.faceCount) show::fatalError(show::MsgInternalError);
-        const TexturedFace& face = mesh.faces[f];
-        const int16_t* idx = faceIndices(mesh, face);
-        std::array<ScreenPoint, 4> points;
-        for (int k = 0; k < 3; ++k) {
-            const TexturedVertex& v = mesh.vertices[idx[k]];
-            points[size_t(k)] = ScreenPoint{v.screenY, v.screenX};
-        }
-        points[3] = points[0];
-        p.currentColour = uint16_t(face.shadeLevel);
-        bool clipped = false;
-        if (mesh.needsClipping != 0) {
+    const TexturedVertex* const vertices = mesh.vertices;
+    const TexturedFace* const faces = mesh.faces;
+    const int16_t* const indexList = mesh.indexList;
+    const int16_t faceCount = mesh.faceCount;
+    const bool clipping = mesh.needsClipping != 0;
+    std::array<GatheredFace, GatherBatch> batch;
+    for (int32_t start = 0; start < count; start += GatherBatch) {
+        const int32_t size = std::min(GatherBatch, count - start);
+        int32_t gathered = 0;
+        for (; gathered < size; ++gathered) {
+            const int16_t f = entries[start + gathered].faceIndex;
+            if (f < 0 || f >= faceCount) break;  // the faces before it are drawn first
+            GatheredFace& g = batch[size_t(gathered)];
+            g.face = &faces[f];
+            const int16_t* idx = indexList + uint16_t(g.face->firstIndex);
+            bool offScreen = false;
             for (int k = 0; k < 3; ++k) {
-                if (!columnOnScreen(points[size_t(k)].x) || !rowOnScreen(points[size_t(k)].y)) clipped = true;
+                const TexturedVertex& v = vertices[idx[k]];
+                g.points[size_t(k)] = ScreenPoint{v.screenY, v.screenX};
+                if (!columnOnScreen(v.screenX) || !rowOnScreen(v.screenY)) offScreen = true;
+            }
+            g.points[3] = g.points[0];
+            g.offScreen = offScreen;
+        }
+        for (int32_t k = 0; k < gathered; ++k) {
+            const GatheredFace& g = batch[size_t(k)];
+            const TexturedFace& face = *g.face;
+            p.currentColour = uint16_t(face.shadeLevel);
+            if (clipping && g.offScreen) {
+                drawTexturedPolygon(face.indexCount, g.points.data(), face.texCoords.data(), face.texture);
+            } else {
+                drawTexturedTriangle(face.indexCount, g.points.data(), face.texCoords.data(), face.texture);
             }
         }
-        if (clipped) {
-            drawTexturedPolygon(face.indexCount, points.data(), face.texCoords.data(), face.texture);
-        } else {
-            drawTexturedTriangle(face.indexCount, points.data(), face.texCoords.data(), face.texture);
-        }
+        if (gathered < size) show::fatalError(show::MsgInternalError);
     }
 }
 

@@ -30,6 +30,8 @@ struct ScreenBox {
 template <typename Mesh>
 void transformVertices(Mesh& mesh) {
     const Rotation r = rotationFor(mesh.angleA, mesh.angleB);
+    const int32_t distance = mesh.distance;
+    const int16_t centreX = mesh.centreX, centreY = mesh.centreY;
     ScreenBox box;
     for (int i = 1; i < mesh.vertexCount; ++i) {
         auto& v = mesh.vertices[i];
@@ -38,16 +40,16 @@ void transformVertices(Mesh& mesh) {
         const int32_t ry = add32(sub32(mul32(x, r.cacb) >> 8, mul32(y, r.sacb) >> 8), mul32(z, r.sb)) >> 2;
         const int32_t rz = sub32(sub32(mul32(x, r.casb) >> 8, mul32(y, r.sasb) >> 8), mul32(z, r.cb)) >> 2;
         v.depth = rz;
-        const int32_t d = add32(rz, mesh.distance);
-        if (d == 0) {
-            v.screenX = BehindViewer;
-            v.screenY = BehindViewer;
-        } else {
+        const int32_t d = add32(rz, distance);
+        int16_t screenX = BehindViewer, screenY = BehindViewer;
+        if (d != 0) {
             // The quotient is cut to 16 bits before the 16-bit addition.
-            v.screenX = cut16(mesh.centreX + cut16(div32(mul32(rx, 500), d)));
-            v.screenY = cut16(mesh.centreY - cut16(div32(mul32(ry, 400), d)));
+            screenX = cut16(centreX + cut16(div32(mul32(rx, 500), d)));
+            screenY = cut16(centreY - cut16(div32(mul32(ry, 400), d)));
         }
-        box.include(v.screenX, v.screenY);
+        v.screenX = screenX;
+        v.screenY = screenY;
+        box.include(screenX, screenY);
     }
     mesh.minX = box.minX;
     mesh.minY = box.minY;

@@ -1,4 +1,5 @@
 #include "engine3d/depth_sort.h"
+#include "engine3d/gouraud_fill.h"
 #include "engine3d/mesh_render.h"
 #include "engine3d/transform.h"
 #include "engine3d_fixture.h"
@@ -182,6 +183,62 @@ TEST_F(GouraudRender, ClippedFaces) {
     EXPECT_EQ(pixel(160, 99), 0xEE);
     EXPECT_EQ(pixel(0, 180), 0xEE);  // the lowest row
     EXPECT_EQ(std::count(target + 64000, target + 65536, uint8_t(0xEE)), 1536);
+}
+
+// A lit torus at placements wholly on the screen and over its edges, opaque and translucent (where
+// a face drawn twice or left out changes the picture), against a plain loop that hands the sorted
+// entries to the fillers one by one into a second picture.
+TEST_F(GouraudRender, DrawsTheSortedFacesAsAPlainLoopDoes) {
+    show::ProgramVars& p = show::program();
+    p.gouraudLighting = 1;
+    p.gouraudLightScale = 63;
+    freeDepthSortBuffer();
+    allocDepthSortBuffer(3000);
+    GouraudMesh mesh = loadGouraud(engine3d_test::torusMesh(30, 12, 70, 28, [](int i) { return (i % 4) * 64; }));
+    std::vector<uint8_t> reference(65536);
+    uint8_t* const rendered = target;
+    struct Case {
+        int32_t centreX, centreY, angleA, angleB, distance;
+    };
+    const Case placements[] = {{160, 100, 30, 70, 28000}, {160, 100, 200, 13, 20000}, {10, 190, 90, 40, 15000},
+                               {300, 20, 300, 400, 18000}};
+    for (const int16_t blend : {0, 1}) {
+        for (const Case& c : placements) {
+            SCOPED_TRACE(testing::Message() << "blend " << blend << " at " << c.centreX << ", " << c.centreY);
+            p.gouraudBlendMode = blend;
+            p.gouraudTwoSided = 0;
+            for (int i = 0; i < mesh.faceCount; ++i) depthSortEntries()[i] = DepthEntry{0, -1};
+            std::fill(rendered, rendered + 64000, uint8_t(40));
+            p.DrawTarget = rendered;
+            placeGouraudMesh(mesh, c.centreX, c.centreY, c.angleA, c.angleB, c.distance);
+            renderGouraudMesh(mesh);
+
+            std::fill(reference.begin(), reference.begin() + 64000, uint8_t(40));
+            p.DrawTarget = reference.data();
+            int count = 0;
+            for (; count < mesh.faceCount && depthSortEntries()[count].faceIndex >= 0; ++count) {
+                const GouraudFace& face = mesh.faces[depthSortEntries()[count].faceIndex];
+                const int16_t* idx = mesh.indexList + uint16_t(face.firstIndex);
+                GouraudPoint points[4];
+                bool offScreen = false;
+                for (int k = 0; k < 3; ++k) {
+                    const GouraudVertex& v = mesh.vertices[idx[k]];
+                    points[k] = GouraudPoint{v.screenX, v.screenY, int16_t(face.baseColour + v.light)};
+                    offScreen = offScreen || uint16_t(v.screenX) >= 320 || uint16_t(v.screenY) >= 200;
+                }
+                points[3] = points[0];
+                if (mesh.needsClipping == 0 || !offScreen) {
+                    drawGouraudTriangle(face.indexCount, points);
+                } else {
+                    drawGouraudPolygon(face.indexCount, points);
+                }
+            }
+            p.DrawTarget = rendered;
+            EXPECT_GT(count, 100);
+            EXPECT_TRUE(std::equal(rendered, rendered + 64000, reference.begin()));
+        }
+    }
+    EXPECT_EQ(mesh.needsClipping, 1);  // the last placement reaches over the edges
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "engine3d/texture_coords.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "engine3d_fixture.h"
 
 namespace {
@@ -100,6 +104,82 @@ TEST_F(TextureCoords, SeamAdjustment) {
     EXPECT_EQ(mesh.faces[0].texCoords[1].column, 7);
     EXPECT_EQ(mesh.faces[0].texCoords[2].column, 7);
     EXPECT_EQ(mesh.faces[0].texCoords[3].column, 248);
+}
+
+// Every face's slots at angle pairs all round both turns, against the coordinates worked out
+// plainly per face entry with the seam fix run on every face. The normals include a pair whose
+// columns at angles 0 are exactly 127 and exactly 128 apart, where the fix starts to act.
+TEST_F(TextureCoords, EnvMapAgainstAPlainReference) {
+    buildEnvMapTables();
+    const EnvMapTables& t = show::program().envMapTables;
+    const auto at = [](const std::array<int16_t, EnvMapEntries>& table, int32_t c) {
+        return table[size_t(std::clamp(c + 256, 0, EnvMapEntries - 1))];
+    };
+    // At angles 0 a normal (0, ny, 0) has column arcSine[ny + 256].
+    const auto nyForColumn = [&](int16_t column) {
+        for (int i = 0; i < EnvMapEntries; ++i) {
+            if (t.arcSine[size_t(i)] == column) return int16_t(i - 256);
+        }
+        ADD_FAILURE() << "no entry " << column;
+        return int16_t(0);
+    };
+    MeshFileBuilder m;
+    const int16_t low = m.add(0, 0, 0, 0, nyForColumn(60), 0);
+    const int16_t apart127 = m.add(0, 0, 0, 0, nyForColumn(187), 0);
+    const int16_t apart128 = m.add(0, 0, 0, 0, nyForColumn(188), 0);
+    m.face(0, low, apart127, apart127);
+    m.face(0, apart128, low, low);
+    m.face(0, low, low, apart128);
+    const int16_t normals[][3] = {{-173, 91, 201}, {254, -3, 7}, {0, -129, -220}, {37, 200, -120}, {-1, 1, -1},
+                                  {120, -200, 60}, {-240, -60, 40}, {10, 250, 0}, {0, 0, -254}};
+    const int16_t first = int16_t(m.vertices.size());
+    for (const auto& n : normals) m.add(0, 0, 0, n[0], n[1], n[2]);
+    const int16_t count = int16_t(std::size(normals));
+    for (int16_t a = 0; a < count; ++a) {
+        for (int16_t b = 0; b < count; ++b) m.face(0, int16_t(first + a), int16_t(first + b), int16_t(first + (a + b + 1) % count));
+    }
+    TexturedMesh mesh = loadTextured(m);
+    gfx::Picture texture = uniformTexture(1);
+    const resources::SineTable& table = show::program().sineTable;
+    int mismatches = 0, seamFixes = 0;
+    for (int angleA = 0; angleA < 512; angleA += 11) {
+        for (int angleB = 0; angleB < 512; angleB += 13) {
+            mesh.angleA = int16_t(angleA);
+            mesh.angleB = int16_t(angleB);
+            applyEnvMap(mesh, &texture);
+            const int64_t sa = table.sine[size_t(angleA)], ca = table.cosine[size_t(angleA)];
+            const int64_t sb = table.sine[size_t((angleB + 128) & 511)], cb = table.cosine[size_t((angleB + 128) & 511)];
+            for (int f = 0; f < mesh.faceCount; ++f) {
+                TexCoord want[4];
+                for (int k = 0; k < 3; ++k) {
+                    const TexturedVertex& v = mesh.vertices[mesh.indexList[4 * f + k]];
+                    const int64_t A = v.nx * sa + v.ny * ca;
+                    const int64_t B = (v.nx * (sb * ca) >> 8) - (v.ny * (sa * sb) >> 8) - v.nz * cb;
+                    want[k] = TexCoord{at(t.arcCosine, int32_t(B >> 8)), at(t.arcSine, int32_t(A >> 8))};
+                }
+                want[3] = want[0];
+                const TexCoord before[3] = {want[0], want[1], want[2]};
+                adjustSeamColumns(want);
+                for (int k = 0; k < 3; ++k) seamFixes += want[k].column != before[k].column;
+                const TexturedFace& face = mesh.faces[f];
+                for (int k = 0; k < 4; ++k) {
+                    if ((face.texCoords[size_t(k)].row != want[k].row || face.texCoords[size_t(k)].column != want[k].column) &&
+                        ++mismatches <= 5) {
+                        ADD_FAILURE() << "angles " << angleA << ", " << angleB << " face " << f << " slot " << k << ": ("
+                                      << face.texCoords[size_t(k)].row << ", " << face.texCoords[size_t(k)].column
+                                      << ") instead of (" << want[k].row << ", " << want[k].column << ")";
+                    }
+                }
+            }
+            if (angleA == 0 && angleB == 0) {
+                EXPECT_EQ(mesh.faces[0].texCoords[1].column, 187);  // 127 apart: left alone
+                EXPECT_EQ(mesh.faces[1].texCoords[0].column, 186);  // 128 apart: pulled to 126
+                EXPECT_EQ(mesh.faces[2].texCoords[2].column, 186);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(seamFixes, 1000);  // faces across the seam are well represented
 }
 
 TEST_F(TextureCoords, CubeRectangle) {
