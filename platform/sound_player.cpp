@@ -95,6 +95,15 @@ void playMono(openmpt_module* module, size_t frames, int rate, std::span<int16_t
     }
 }
 
+// The same for the timing twin, as floating point (no conversion to 16 bits: nothing is heard).
+void playTiming(openmpt_module* twin, size_t frames, int rate, std::span<float> scratch) {
+    for (size_t done = 0; done < frames;) {
+        const size_t n = openmpt_module_read_float_mono(twin, rate, std::min(frames - done, scratch.size()), scratch.data());
+        if (n == 0) break;
+        done += n;
+    }
+}
+
 }  // namespace
 
 int ModulePlayer::load(std::span<const uint8_t> gdm) {
@@ -143,7 +152,7 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
             if (n == 0) break;
             done += n;
         }
-        if (timing_) playMono(timing_, done, rate, scratch_);  // the twin keeps step
+        if (timing_) playTiming(timing_, done, rate, timingScratch_);  // the twin keeps step
         notePosition(module_);
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
@@ -152,7 +161,7 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
 void ModulePlayer::pass(size_t frames, int rate) {
     if (!module_) return;
     if (draft_ && timing_ && (owedFrames_ == 0 || owedRate_ == rate)) {
-        playMono(timing_, frames, rate, scratch_);
+        playTiming(timing_, frames, rate, timingScratch_);
         owedFrames_ += frames;
         owedRate_ = rate;
         notePosition(timing_);
@@ -160,7 +169,7 @@ void ModulePlayer::pass(size_t frames, int rate) {
     }
     catchUp();
     playMono(module_, frames, rate, scratch_);
-    if (timing_) playMono(timing_, frames, rate, scratch_);  // the twin keeps step
+    if (timing_) playTiming(timing_, frames, rate, timingScratch_);  // the twin keeps step
     notePosition(module_);
 }
 

@@ -80,7 +80,8 @@ private:
     bool draft_ = false;
     int32_t interpolation_ = 0;  // the player's own filter length, restored when the draft ends
     int32_t ramping_ = 0;        // the player's own volume ramping, restored when the draft ends
-    std::array<int16_t, 2048> scratch_{};  // where pass() drops its samples
+    std::array<int16_t, 2048> scratch_{};     // where pass() drops its samples
+    std::array<float, 2048> timingScratch_{};  // and where the twin drops its own
 };
 
 }  // namespace platform
