@@ -245,8 +245,68 @@ inline void partitionWide(DepthEntry* entry, int32_t lo, int32_t hi, int32_t& iE
     }
 }
 
+// A range whose keys are all different has one descending order, whatever sort makes it: there
+// each entry goes to the slot given by how many of the range's keys are greater than its own. For
+// ranges of 5 .. 8 entries, the keys of one register compared with the register turned by 1 .. 7
+// lanes find both the equal keys and those counts; lanes past the range take part in neither and
+// their entries are written back unchanged.
+struct DistinctLanes {
+    alignas(16) std::array<std::array<int16_t, 8>, 8> pairs{};  // [turn][lane]: -1 where both lanes are in the range
+    alignas(16) std::array<int16_t, 8> ownSlot{};                // a lane past the range keeps its slot
+    uint32_t equalBits12 = 0, equalBits34 = 0;                    // in-range pairs of turns 1 and 2, 3 and 4
+};
+constexpr DistinctLanes distinctLanes(int count) {
+    DistinctLanes d;
+    for (int turn = 1; turn < 8; ++turn) {
+        for (int lane = 0; lane < 8; ++lane) {
+            const bool both = lane < count && (lane + turn) % 8 < count;
+            d.pairs[size_t(turn)][size_t(lane)] = both ? int16_t(-1) : int16_t(0);
+            if (both && turn <= 4) {
+                (turn <= 2 ? d.equalBits12 : d.equalBits34) |= 1u << (lane + (turn % 2 == 0 ? 8 : 0));
+            }
+        }
+    }
+    for (int lane = count; lane < 8; ++lane) d.ownSlot[size_t(lane)] = int16_t(lane);
+    return d;
+}
+inline constexpr std::array<DistinctLanes, 4> DistinctLanesOf = {distinctLanes(5), distinctLanes(6), distinctLanes(7), distinctLanes(8)};
+
+template <int Turn>
+inline __m128i turnLanes(__m128i keys) {
+    return _mm_or_si128(_mm_srli_si128(keys, 2 * Turn), _mm_slli_si128(keys, 16 - 2 * Turn));
+}
+
+// Arranges the 5 .. 8 entries from `entry` and returns true when their keys are all different.
+// (Turns 5 .. 7 pair the same lanes as turns 3 .. 1, so four turns find every equal pair.)
+inline bool sortIfDistinct(DepthEntry* entry, int32_t count) {
+    const DistinctLanes& d = DistinctLanesOf[size_t(count - 5)];
+    const __m128i keys = eightKeys(entry);
+    const __m128i turned1 = turnLanes<1>(keys), turned2 = turnLanes<2>(keys);
+    const __m128i turned3 = turnLanes<3>(keys), turned4 = turnLanes<4>(keys);
+    const uint32_t equal12 = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(keys, turned1), _mm_cmpeq_epi16(keys, turned2))));
+    const uint32_t equal34 = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(keys, turned3), _mm_cmpeq_epi16(keys, turned4))));
+    if (((equal12 & d.equalBits12) | (equal34 & d.equalBits34)) != 0) return false;
+    const auto pairs = [&d](int turn) { return _mm_load_si128(reinterpret_cast<const __m128i*>(d.pairs[size_t(turn)].data())); };
+    __m128i slot = _mm_load_si128(reinterpret_cast<const __m128i*>(d.ownSlot.data()));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned1, keys), pairs(1)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned2, keys), pairs(2)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned3, keys), pairs(3)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned4, keys), pairs(4)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turnLanes<5>(keys), keys), pairs(5)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turnLanes<6>(keys), keys), pairs(6)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turnLanes<7>(keys), keys), pairs(7)));
+    alignas(16) std::array<int16_t, 8> slots{};
+    _mm_store_si128(reinterpret_cast<__m128i*>(slots.data()), slot);
+    std::array<DepthEntry, 8> came{}, arranged{};
+    std::copy(entry, entry + 8, came.begin());
+    for (size_t k = 0; k < 8; ++k) arranged[size_t(slots[k])] = came[k];
+    std::copy(arranged.begin(), arranged.end(), entry);
+    return true;
+}
+
 // The same arrangement as plainQuicksort: the partitions above, small ranges by table (two entries:
-// the quicksort exchanges them unless the first key is the larger), the second recursive call as a loop.
+// the quicksort exchanges them unless the first key is the larger) or, with no equal keys, by count,
+// the second recursive call as a loop.
 void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
     for (;;) {
         const int32_t count = hi - lo + 1;
@@ -260,6 +320,12 @@ void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
             case 4:
                 arrangeByTable<4>(entry + lo, Arrangements4);
                 return;
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                if (sortIfDistinct(entry + lo, count)) return;
+                break;
             default:
                 break;
         }
