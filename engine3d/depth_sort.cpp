@@ -135,26 +135,29 @@ inline int32_t lowestBit(uint64_t mask) { return __builtin_ctzll(mask); }
 inline int32_t highestBit(uint64_t mask) { return 63 - __builtin_clzll(mask); }
 
 // The partition step of plainQuicksort (its do-while loop) for a range of at most 64 entries, with
-// its exchanges and its final i and j. The scans always stop inside the range, so the masks are
-// never empty where they are searched.
+// its exchanges and its final i and j. The masks keep only the entries the scans have still to
+// reach, so each scan takes the lowest (i) or highest (j) bit; the scans always stop inside the
+// range, so the masks are never empty there.
 inline void partitionWindow(DepthEntry* entry, int32_t lo, int32_t hi, int32_t& iEnd, int32_t& jEnd) {
     DepthEntry* const range = entry + lo;
     uint64_t atMost = 0, atLeast = 0;
     keyMasks(range, hi - lo + 1, _mm_set1_epi16(entry[(lo + hi) >> 1].key), atMost, atLeast);
-    int32_t i = 0, j = hi - lo;
-    do {
-        i = lowestBit(atMost & (~uint64_t(0) << i));
-        j = highestBit(atLeast & (~uint64_t(0) >> (63 - j)));
-        if (i <= j) {
-            std::swap(range[i], range[j]);
-            atMost |= uint64_t(1) << j;
-            atLeast |= uint64_t(1) << i;
-            ++i;
-            --j;
+    for (;;) {
+        const int32_t i = lowestBit(atMost), j = highestBit(atLeast);
+        if (i > j) {
+            iEnd = lo + i;
+            jEnd = lo + j;
+            return;
         }
-    } while (i < j);
-    iEnd = lo + i;
-    jEnd = lo + j;
+        std::swap(range[i], range[j]);
+        if (i + 1 >= j - 1) {
+            iEnd = lo + i + 1;
+            jEnd = lo + j - 1;
+            return;
+        }
+        atMost = (atMost & (atMost - 1)) | (uint64_t(1) << j);
+        atLeast = (atLeast ^ (uint64_t(1) << j)) | (uint64_t(1) << i);
+    }
 }
 
 // The same partition step for longer ranges, with a window of 64 entries for each scan. While the
