@@ -90,8 +90,9 @@ inline void arrangeByTable(DepthEntry* entry, const std::array<SmallArrangement,
 // exchange makes the same moves as plainQuicksort: after exchanging entries i and j, entry i holds a
 // key >= pivot and entry j a key <= pivot, which the masks record.
 
-// Entries past the end of the buffer that the key scans may read (never write): they load eight or
-// sixteen keys at a time and drop the bits beyond the window.
+// Entries past the end of the buffer that the key scans may read: they load eight or sixteen keys at
+// a time and drop the bits beyond the window. (sortIfDistinct also writes such entries back as they
+// were.)
 inline constexpr int32_t ScanSlack = 16;
 
 // Eight keys, the low halves of eight four-byte entries.
