@@ -355,3 +355,31 @@ void BM_MeshStageEnvMap(benchmark::State& state) {
 BENCHMARK(BM_MeshStageEnvMap);
 
 }  // namespace
+
+// The depth sort on lists like a render's: faces in mesh order, keys that tie about as often as the
+// show's do (about one entry in nine has a neighbour of equal key once sorted).
+#include "engine3d/depth_sort.h"
+
+namespace {
+
+void BM_DepthSort(benchmark::State& state) {
+    KernelProgram program;
+    const int32_t count = int32_t(state.range(0));
+    engine3d::allocDepthSortBuffer(count);
+    std::vector<engine3d::DepthEntry> faces(static_cast<size_t>(count));
+    uint32_t seed = 1;
+    for (int32_t f = 0; f < count; ++f) {
+        seed = seed * 1103515245u + 12345u;
+        faces[size_t(f)] = engine3d::DepthEntry{int16_t(int32_t(seed >> 16) % (4 * count)), int16_t(f)};
+    }
+    for (auto _ : state) {
+        std::memcpy(engine3d::depthSortEntries(), faces.data(), faces.size() * sizeof(engine3d::DepthEntry));
+        engine3d::sortDepthEntries(0, count - 1);
+        benchmark::DoNotOptimize(engine3d::depthSortEntries());
+    }
+    engine3d::freeDepthSortBuffer();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DepthSort)->Arg(40)->Arg(400)->Arg(1800);
+
+}  // namespace

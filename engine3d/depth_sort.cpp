@@ -1,11 +1,10 @@
 // The depth-sort buffer and its quicksort.
 #include "engine3d/depth_sort.h"
 
-#include <algorithm>
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -85,121 +84,237 @@ inline void arrangeByTable(DepthEntry* entry, const std::array<SmallArrangement,
     for (int k = 0; k < N; ++k) entry[k] = came[a.from[size_t(k)]];
 }
 
-// For each 8-bit mask, the bit numbers that are set, in rising order, one per byte, and how many.
-struct SetBits {
-    uint64_t bits = 0;
-    int32_t count = 0;
-};
-inline constexpr auto SetBitsOf = [] {
-    std::array<SetBits, 256> table{};
-    for (int mask = 0; mask < 256; ++mask) {
-        for (int bit = 0; bit < 8; ++bit) {
-            if (mask & (1 << bit)) table[size_t(mask)].bits |= uint64_t(bit) << (8 * table[size_t(mask)].count++);
-        }
-    }
-    return table;
-}();
-inline constexpr auto ReversedBits = [] {
-    std::array<uint8_t, 256> table{};
-    for (int mask = 0; mask < 256; ++mask) {
-        for (int bit = 0; bit < 8; ++bit) {
-            if (mask & (1 << bit)) table[size_t(mask)] |= uint8_t(1 << (7 - bit));
-        }
-    }
-    return table;
-}();
+// The partition steps below keep, for a window of up to 64 entries, one bit per entry of the array
+// as it is now: the entries whose key is <= pivot (where the i scan of plainQuicksort stops) and
+// those whose key is >= pivot (where the j scan stops). Each scan is then a bit search, and every
+// exchange makes the same moves as plainQuicksort: after exchanging entries i and j, entry i holds a
+// key >= pivot and entry j a key <= pivot, which the masks record.
 
-// Bit k set when entry k of the eight from `entry` has a key greater than the pivot (Greater) or
-// less than it (SSE2: the keys are the low halves of the four-byte entries).
-template <bool Greater>
-inline int keysBeyond(const DepthEntry* entry, __m128i pivot) {
+// Entries past the end of the buffer that the key scans may read: they load eight or sixteen keys at
+// a time and drop the bits beyond the window. (sortIfDistinct also writes such entries back as they
+// were.)
+inline constexpr int32_t ScanSlack = 16;
+
+// Eight keys, the low halves of eight four-byte entries.
+inline __m128i eightKeys(const DepthEntry* entry) {
     static_assert(sizeof(DepthEntry) == 4);
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + 4));
-    const __m128i keys = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16),
-                                         _mm_srai_epi32(_mm_slli_epi32(second, 16), 16));
-    const __m128i beyond = Greater ? _mm_cmpgt_epi16(keys, pivot) : _mm_cmpgt_epi16(pivot, keys);
-    return _mm_movemask_epi8(_mm_packs_epi16(beyond, _mm_setzero_si128())) & 0xFF;
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16), _mm_srai_epi32(_mm_slli_epi32(second, 16), 16));
 }
 
-// The partition step of plainQuicksort (its do-while loop) with the same exchanges and the same
-// final i and j, without a branch per key. Its k-th exchange pairs the k-th entry from the left
-// whose key is <= pivot with the k-th from the right whose key is >= pivot, both as the range came
-// (what lies between the last pair is untouched). Only where a scan would run into the last
-// exchanged pair does it stop there instead, which ends the loop. The entries to exchange are
-// found a block at a time, eight keys per step, and kept as offsets into the block.
-inline void partition(DepthEntry* entry, int32_t lo, int32_t hi, int16_t pivot, int32_t& iEnd, int32_t& jEnd) {
-    constexpr int32_t Block = 64;
-    uint8_t leftAt[Block + 8], rightAt[Block + 8];
-    int32_t leftCount = 0, leftNext = 0, rightCount = 0, rightNext = 0;
-    int32_t leftBase = lo, rightBase = hi;           // position of offset 0 (rightwards / leftwards)
-    int32_t leftScan = lo, rightScan = hi;           // next positions to look at
-    int32_t lastLeft = lo - 1, lastRight = hi + 1;   // the last exchanged pair
-    const __m128i pivots = _mm_set1_epi16(pivot);
+inline uint64_t firstBits(int32_t count) { return count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1; }
+
+// Bit k set when entry[k] has a key <= pivot (AtMost) or >= pivot (!AtMost), for k < count <= 64.
+template <bool AtMost>
+inline uint64_t keyMask(const DepthEntry* entry, int32_t count, __m128i pivots) {
+    uint64_t beyond = 0;
+    for (int32_t k = 0; k < count; k += 16) {
+        const __m128i low = eightKeys(entry + k), high = eightKeys(entry + k + 8);
+        const __m128i past = AtMost ? _mm_packs_epi16(_mm_cmpgt_epi16(low, pivots), _mm_cmpgt_epi16(high, pivots))
+                                    : _mm_packs_epi16(_mm_cmpgt_epi16(pivots, low), _mm_cmpgt_epi16(pivots, high));
+        beyond |= uint64_t(uint32_t(_mm_movemask_epi8(past))) << k;
+    }
+    return ~beyond & firstBits(count);
+}
+
+// Both masks at once, for a range that is one window.
+inline void keyMasks(const DepthEntry* entry, int32_t count, __m128i pivots, uint64_t& atMost, uint64_t& atLeast) {
+    uint64_t greater = 0, less = 0;
+    for (int32_t k = 0; k < count; k += 8) {
+        const __m128i keys = eightKeys(entry + k);
+        const uint32_t bits = uint32_t(_mm_movemask_epi8(
+            _mm_packs_epi16(_mm_cmpgt_epi16(keys, pivots), _mm_cmpgt_epi16(pivots, keys))));
+        greater |= uint64_t(bits & 0xFF) << k;
+        less |= uint64_t(bits >> 8) << k;
+    }
+    atMost = ~greater & firstBits(count);
+    atLeast = ~less & firstBits(count);
+}
+
+inline int32_t lowestBit(uint64_t mask) { return __builtin_ctzll(mask); }
+inline int32_t highestBit(uint64_t mask) { return 63 - __builtin_clzll(mask); }
+
+// The partition step of plainQuicksort (its do-while loop) for a range of at most 64 entries, with
+// its exchanges and its final i and j. The masks keep only the entries the scans have still to
+// reach, so each scan takes the lowest (i) or highest (j) bit; the scans always stop inside the
+// range, so the masks are never empty there.
+inline void partitionWindow(DepthEntry* entry, int32_t lo, int32_t hi, int32_t& iEnd, int32_t& jEnd) {
+    DepthEntry* const range = entry + lo;
+    uint64_t atMost = 0, atLeast = 0;
+    keyMasks(range, hi - lo + 1, _mm_set1_epi16(entry[(lo + hi) >> 1].key), atMost, atLeast);
     for (;;) {
-        while (leftNext == leftCount && leftScan < lastRight) {
-            const int32_t end = std::min(leftScan + Block, lastRight);
-            leftBase = leftScan;
-            leftCount = 0;
-            leftNext = 0;
-            int32_t p = leftScan;
-            for (; p + 8 <= end; p += 8) {
-                const SetBits& set = SetBitsOf[size_t(~keysBeyond<true>(entry + p, pivots) & 0xFF)];
-                const uint64_t offsets = set.bits + 0x0101010101010101u * uint64_t(p - leftBase);  // bytes < 64
-                std::memcpy(leftAt + leftCount, &offsets, 8);
-                leftCount += set.count;
-            }
-            for (; p < end; ++p) {
-                leftAt[leftCount] = uint8_t(p - leftBase);
-                leftCount += entry[p].key <= pivot;
-            }
-            leftScan = end;
+        const int32_t i = lowestBit(atMost), j = highestBit(atLeast);
+        if (i > j) {
+            iEnd = lo + i;
+            jEnd = lo + j;
+            return;
         }
-        while (rightNext == rightCount && rightScan > lastLeft) {
-            const int32_t end = std::max(rightScan - Block, lastLeft);
-            rightBase = rightScan;
-            rightCount = 0;
-            rightNext = 0;
-            int32_t p = rightScan;
-            for (; p - 8 >= end; p -= 8) {
-                // Entries p-7 .. p; reversed, bit k stands for position p - k.
-                const int atLeast = ReversedBits[size_t(~keysBeyond<false>(entry + p - 7, pivots) & 0xFF)];
-                const SetBits& set = SetBitsOf[size_t(atLeast)];
-                const uint64_t offsets = set.bits + 0x0101010101010101u * uint64_t(rightBase - p);
-                std::memcpy(rightAt + rightCount, &offsets, 8);
-                rightCount += set.count;
-            }
-            for (; p > end; --p) {
-                rightAt[rightCount] = uint8_t(rightBase - p);
-                rightCount += entry[p].key >= pivot;
-            }
-            rightScan = end;
+        std::swap(range[i], range[j]);
+        if (i + 1 >= j - 1) {
+            iEnd = lo + i + 1;
+            jEnd = lo + j - 1;
+            return;
         }
-        const int32_t i = leftNext < leftCount ? std::min(leftBase + leftAt[leftNext], lastRight) : lastRight;
-        const int32_t j = rightNext < rightCount ? std::max(rightBase - rightAt[rightNext], lastLeft) : lastLeft;
+        atMost = (atMost & (atMost - 1)) | (uint64_t(1) << j);
+        atLeast = (atLeast ^ (uint64_t(1) << j)) | (uint64_t(1) << i);
+    }
+}
+
+// The same partition step for longer ranges, with a window of 64 entries for each scan. While the
+// windows are far apart (no exchange can bring i and j within two entries of each other) their masks
+// stay as read and the exchanges need no check. Near the crossing, a window is read again from the
+// array when it runs out, only up to where its scan must stop (the last exchanged entry of the other
+// side, or the pivot before any exchange), and each exchange updates both windows.
+inline void partitionWide(DepthEntry* entry, int32_t lo, int32_t hi, int32_t& iEnd, int32_t& jEnd) {
+    const int32_t middle = (lo + hi) >> 1;
+    const __m128i pivots = _mm_set1_epi16(entry[middle].key);
+    constexpr int32_t Window = 64;
+    constexpr int32_t FarApart = Window + 2;  // between the windows' first entries
+    int32_t stopLeft = middle, stopRight = middle;  // where the i and the j scan stop at the latest
+    int32_t leftBase = lo, rightBase = 0, leftWidth = 0, rightWidth = 0;
+    uint64_t left = 0, right = 0;  // bit k: entry leftBase + k / rightBase + k
+    if (hi - (Window - 1) - lo >= FarApart) {
+        leftWidth = rightWidth = Window;
+        rightBase = hi - (Window - 1);
+        left = keyMask<true>(entry + leftBase, Window, pivots);
+        right = keyMask<false>(entry + rightBase, Window, pivots);
+        int32_t lastI = -1, lastJ = -1;
+        for (;;) {
+            while (left != 0 && right != 0) {
+                const int32_t i = leftBase + lowestBit(left);
+                const int32_t jBit = highestBit(right);
+                const int32_t j = rightBase + jBit;
+                std::swap(entry[i], entry[j]);
+                left &= left - 1;
+                right ^= uint64_t(1) << jBit;
+                lastI = i;
+                lastJ = j;
+            }
+            if (left == 0) {
+                if (rightBase - (leftBase + Window) < FarApart) break;
+                leftBase += Window;
+                left = keyMask<true>(entry + leftBase, Window, pivots);
+            } else {
+                if (rightBase - Window - leftBase < FarApart) break;
+                rightBase -= Window;
+                right = keyMask<false>(entry + rightBase, Window, pivots);
+            }
+        }
+        if (lastI >= 0) {
+            stopLeft = lastJ;
+            stopRight = lastI;
+        }
+    } else {
+        leftWidth = std::min(Window, stopLeft - lo + 1);
+        rightWidth = std::min(Window, hi - stopRight + 1);
+        rightBase = hi - rightWidth + 1;
+        left = keyMask<true>(entry + leftBase, leftWidth, pivots);
+        right = keyMask<false>(entry + rightBase, rightWidth, pivots);
+    }
+    for (;;) {
+        while (left == 0) {
+            leftBase += leftWidth;
+            leftWidth = std::min(Window, stopLeft - leftBase + 1);
+            left = keyMask<true>(entry + leftBase, leftWidth, pivots);
+        }
+        while (right == 0) {
+            const int32_t top = rightBase - 1;
+            rightWidth = std::min(Window, top - stopRight + 1);
+            rightBase = top - rightWidth + 1;
+            right = keyMask<false>(entry + rightBase, rightWidth, pivots);
+        }
+        int32_t i = leftBase + lowestBit(left);
+        const int32_t jBit = highestBit(right);
+        int32_t j = rightBase + jBit;
         if (i > j) {
             iEnd = i;
             jEnd = j;
             return;
         }
         std::swap(entry[i], entry[j]);
-        if (i + 1 >= j - 1) {
-            iEnd = i + 1;
-            jEnd = j - 1;
+        left &= left - 1;
+        right ^= uint64_t(1) << jBit;
+        if (uint32_t(j - leftBase) < uint32_t(leftWidth)) left |= uint64_t(1) << (j - leftBase);
+        if (uint32_t(i - rightBase) < uint32_t(rightWidth)) right |= uint64_t(1) << (i - rightBase);
+        stopLeft = j;
+        stopRight = i;
+        ++i;
+        --j;
+        if (i >= j) {
+            iEnd = i;
+            jEnd = j;
             return;
         }
-        lastLeft = i;
-        lastRight = j;
-        ++leftNext;
-        ++rightNext;
     }
 }
 
-// The same arrangement as plainQuicksort: the partition above, small ranges by table (two entries: the quicksort
-// exchanges them unless the first key is the larger), the second recursive call as a loop.
+// A range whose keys are all different has one descending order, whatever sort makes it: there
+// each entry goes to the slot given by how many of the range's keys are greater than its own. For
+// ranges of 5 .. 8 entries, the keys of one register compared with the register turned by 1 .. 7
+// lanes find both the equal keys and those counts; lanes past the range take part in neither and
+// their entries are written back unchanged.
+struct DistinctLanes {
+    alignas(16) std::array<std::array<int16_t, 8>, 8> pairs{};  // [turn][lane]: -1 where both lanes are in the range
+    alignas(16) std::array<int16_t, 8> ownSlot{};                // a lane past the range keeps its slot
+    uint32_t equalBits12 = 0, equalBits34 = 0;                    // in-range pairs of turns 1 and 2, 3 and 4
+};
+constexpr DistinctLanes distinctLanes(int count) {
+    DistinctLanes d;
+    for (int turn = 1; turn < 8; ++turn) {
+        for (int lane = 0; lane < 8; ++lane) {
+            const bool both = lane < count && (lane + turn) % 8 < count;
+            d.pairs[size_t(turn)][size_t(lane)] = both ? int16_t(-1) : int16_t(0);
+            if (both && turn <= 4) {
+                (turn <= 2 ? d.equalBits12 : d.equalBits34) |= 1u << (lane + (turn % 2 == 0 ? 8 : 0));
+            }
+        }
+    }
+    for (int lane = count; lane < 8; ++lane) d.ownSlot[size_t(lane)] = int16_t(lane);
+    return d;
+}
+inline constexpr std::array<DistinctLanes, 4> DistinctLanesOf = {distinctLanes(5), distinctLanes(6), distinctLanes(7), distinctLanes(8)};
+
+template <int Turn>
+inline __m128i turnLanes(__m128i keys) {
+    return _mm_or_si128(_mm_srli_si128(keys, 2 * Turn), _mm_slli_si128(keys, 16 - 2 * Turn));
+}
+
+// Arranges the 5 .. 8 entries from `entry` and returns true when their keys are all different.
+// (Turns 5 .. 7 pair the same lanes as turns 3 .. 1, so four turns find every equal pair.)
+inline bool sortIfDistinct(DepthEntry* entry, int32_t count) {
+    const DistinctLanes& d = DistinctLanesOf[size_t(count - 5)];
+    const __m128i keys = eightKeys(entry);
+    const __m128i turned1 = turnLanes<1>(keys), turned2 = turnLanes<2>(keys);
+    const __m128i turned3 = turnLanes<3>(keys), turned4 = turnLanes<4>(keys);
+    const uint32_t equal12 = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(keys, turned1), _mm_cmpeq_epi16(keys, turned2))));
+    const uint32_t equal34 = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(keys, turned3), _mm_cmpeq_epi16(keys, turned4))));
+    if (((equal12 & d.equalBits12) | (equal34 & d.equalBits34)) != 0) return false;
+    const auto pairs = [&d](int turn) { return _mm_load_si128(reinterpret_cast<const __m128i*>(d.pairs[size_t(turn)].data())); };
+    __m128i slot = _mm_load_si128(reinterpret_cast<const __m128i*>(d.ownSlot.data()));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned1, keys), pairs(1)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned2, keys), pairs(2)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned3, keys), pairs(3)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turned4, keys), pairs(4)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turnLanes<5>(keys), keys), pairs(5)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turnLanes<6>(keys), keys), pairs(6)));
+    slot = _mm_sub_epi16(slot, _mm_and_si128(_mm_cmpgt_epi16(turnLanes<7>(keys), keys), pairs(7)));
+    alignas(16) std::array<int16_t, 8> slots{};
+    _mm_store_si128(reinterpret_cast<__m128i*>(slots.data()), slot);
+    std::array<DepthEntry, 8> came{}, arranged{};
+    std::copy(entry, entry + 8, came.begin());
+    for (size_t k = 0; k < 8; ++k) arranged[size_t(slots[k])] = came[k];
+    std::copy(arranged.begin(), arranged.end(), entry);
+    return true;
+}
+
+// The same arrangement as plainQuicksort: the partitions above, small ranges by table (two entries:
+// the quicksort exchanges them unless the first key is the larger) or, with no equal keys, by count,
+// the second recursive call as a loop.
 void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
     for (;;) {
-        switch (hi - lo + 1) {
+        const int32_t count = hi - lo + 1;
+        switch (count) {
             case 2:
                 if (entry[hi].key >= entry[lo].key) std::swap(entry[lo], entry[hi]);
                 return;
@@ -209,11 +324,21 @@ void quicksort(DepthEntry* entry, int32_t lo, int32_t hi) {
             case 4:
                 arrangeByTable<4>(entry + lo, Arrangements4);
                 return;
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                if (sortIfDistinct(entry + lo, count)) return;
+                break;
             default:
                 break;
         }
         int32_t i = lo, j = hi;
-        partition(entry, lo, hi, entry[(lo + hi) >> 1].key, i, j);
+        if (count <= 64) {
+            partitionWindow(entry, lo, hi, i, j);
+        } else {
+            partitionWide(entry, lo, hi, i, j);
+        }
         if (lo < j) quicksort(entry, lo, j);
         if (i >= hi) return;
         lo = i;
@@ -226,7 +351,7 @@ void allocDepthSortBuffer(int32_t capacity) {
     Engine3dVars& e = vars();
     if (e.DepthSortBuffer) show::fatalError(show::MsgInternalError);
     if (capacity < 0) show::fatalError(show::MsgCantAllocMemory);
-    e.DepthSortBuffer.reset(new (std::nothrow) DepthEntry[size_t(capacity) + 1]);
+    e.DepthSortBuffer.reset(new (std::nothrow) DepthEntry[size_t(capacity) + size_t(ScanSlack)]);
     if (!e.DepthSortBuffer) show::fatalError(show::MsgCantAllocMemory);
     e.depthSortCapacity = capacity;
     e.depthSortStart = 0;

@@ -139,6 +139,41 @@ TEST_F(DepthSort, EveryListEndsInTheReferenceQuicksortsOrder) {
     }
 }
 
+// Lengths on both sides of where the partition changes how it scans (a range of 64 entries and
+// fewer, ranges whose two 64-entry windows start far apart), each with keys that tie often, all
+// equal, ordered either way and alternating; both at the buffer's beginning and ending at its
+// last entry.
+TEST_F(DepthSort, ListsAroundTheScanWindowsEndInTheReferenceOrder) {
+    constexpr int32_t Capacity = 600;
+    allocDepthSortBuffer(Capacity);
+    std::mt19937 random(5);
+    const int32_t lengths[] = {5, 8, 9, 16, 17, 63, 64, 65, 66, 127, 128, 129, 130, 131, 132, 193, 194, 195, 256, 257, 600};
+    enum class Shape { FewKeys, AllEqual, Rising, Falling, Alternating, Distinct };
+    for (const int32_t length : lengths) {
+        for (const Shape shape : {Shape::FewKeys, Shape::AllEqual, Shape::Rising, Shape::Falling, Shape::Alternating, Shape::Distinct}) {
+            for (int round = 0; round < 20; ++round) {
+                std::vector<int16_t> keys(static_cast<size_t>(length), 0);
+                for (size_t k = 0; k < keys.size(); ++k) {
+                    switch (shape) {
+                        case Shape::FewKeys: keys[k] = int16_t(random() % 5); break;
+                        case Shape::AllEqual: keys[k] = 7; break;
+                        case Shape::Rising: keys[k] = int16_t(k / size_t(1 + round)); break;
+                        case Shape::Falling: keys[k] = int16_t(-int32_t(k / size_t(1 + round))); break;
+                        case Shape::Alternating: keys[k] = int16_t((k + size_t(round)) % 2); break;
+                        case Shape::Distinct: keys[k] = int16_t(int32_t(k * 40503u % 65536u) - 32768); break;
+                    }
+                }
+                if (shape == Shape::Distinct) std::shuffle(keys.begin(), keys.end(), random);
+                for (const int32_t start : {0, Capacity - length}) {
+                    setDepthSortStart(start);
+                    ASSERT_EQ(engineOrder(keys), referenceOrder(keys))
+                        << "length " << length << " shape " << int(shape) << " round " << round << " from " << start;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DepthSort, EmptyRangesAndBadUse) {
     allocDepthSortBuffer(4);
     depthSortEntries()[0] = DepthEntry{1, 0};
