@@ -354,14 +354,8 @@ void BM_MeshStageEnvMap(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshStageEnvMap);
 
-}  // namespace
-
 // The depth sort on lists like a render's: faces in mesh order, keys that tie about as often as the
 // show's do (about one entry in nine has a neighbour of equal key once sorted).
-#include "engine3d/depth_sort.h"
-
-namespace {
-
 void BM_DepthSort(benchmark::State& state) {
     KernelProgram program;
     const int32_t count = int32_t(state.range(0));
