@@ -197,13 +197,8 @@ TEST_F(GouraudRender, DrawsTheSortedFacesAsAPlainLoopDoes) {
     GouraudMesh mesh = loadGouraud(engine3d_test::torusMesh(30, 12, 70, 28, [](int i) { return (i % 4) * 64; }));
     std::vector<uint8_t> reference(65536);
     uint8_t* const rendered = target;
-    struct Case {
-        int32_t centreX, centreY, angleA, angleB, distance;
-    };
-    const Case placements[] = {{160, 100, 30, 70, 28000}, {160, 100, 200, 13, 20000}, {10, 190, 90, 40, 15000},
-                               {300, 20, 300, 400, 18000}};
     for (const int16_t blend : {0, 1}) {
-        for (const Case& c : placements) {
+        for (const engine3d_test::TorusPlacement& c : engine3d_test::TorusPlacements) {
             SCOPED_TRACE(testing::Message() << "blend " << blend << " at " << c.centreX << ", " << c.centreY);
             p.gouraudBlendMode = blend;
             p.gouraudTwoSided = 0;

@@ -77,6 +77,13 @@ inline MeshFileBuilder cubeMesh() {
     return m;
 }
 
+// Where the render tests put a torus: wholly on the screen and over its edges.
+struct TorusPlacement {
+    int32_t centreX, centreY, angleA, angleB, distance;
+};
+inline constexpr TorusPlacement TorusPlacements[] = {
+    {160, 100, 30, 70, 28000}, {160, 100, 200, 13, 20000}, {10, 190, 90, 40, 15000}, {300, 20, 300, 400, 18000}};
+
 // A torus around the z axis: `around` x `tube` vertices, two faces per quad, unit normals x 253,
 // face base colours from `colourOf(segment)`.
 template <typename ColourOf>

@@ -32,12 +32,7 @@ TEST_F(TexturedRender, DrawsTheSortedFacesAsAPlainLoopDoes) {
     TexturedMesh mesh = loadTextured(engine3d_test::torusMesh(30, 12, 70, 28, [](int) { return 0; }));
     std::vector<uint8_t> reference(65536);
     uint8_t* const rendered = target;
-    struct Case {
-        int32_t centreX, centreY, angleA, angleB, distance;
-    };
-    const Case placements[] = {{160, 100, 30, 70, 28000}, {160, 100, 200, 13, 20000}, {10, 190, 90, 40, 15000},
-                               {300, 20, 300, 400, 18000}};
-    for (const Case& c : placements) {
+    for (const engine3d_test::TorusPlacement& c : engine3d_test::TorusPlacements) {
         SCOPED_TRACE(testing::Message() << c.centreX << ", " << c.centreY);
         std::fill(rendered, rendered + 64000, uint8_t(0));
         placeTexturedMesh(mesh, c.centreX, c.centreY, c.angleA, c.angleB, c.distance);
