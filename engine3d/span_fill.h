@@ -85,8 +85,9 @@ inline constexpr auto RepeatedBytes = [] {
 // A narrow Gouraud span's colours less its first colour: pixel i of a span of n pixels (n = 1 ..
 // NarrowSpans - 1) whose colours differ by `diff` (mod 256) gets its first colour plus byte i of
 // entry [n][diff], the high byte of 127 + i * step (mod 65536) — with an accumulator started at
-// (colour << 8) + 127 the carry out of its low byte is exactly that.
-inline constexpr auto NarrowColourOffsets = [] {
+// (colour << 8) + 127 the carry out of its low byte is exactly that. Filled at start-up (64 KB,
+// more work than every compiler allows a constant expression).
+inline const auto NarrowColourOffsets = [] {
     std::array<std::array<Bytes16, 256>, NarrowSpans> table{};
     for (int n = 1; n < NarrowSpans; ++n) {
         for (int diff = 0; diff < 256; ++diff) {
