@@ -125,7 +125,7 @@ void ModulePlayer::unload() {
     if (module_) openmpt_module_destroy(module_);
     if (timing_) openmpt_module_destroy(timing_);
     module_ = timing_ = nullptr;
-    owedFrames_ = 0;
+    owedFrames_ = twinOwedFrames_ = 0;
     order_ = row_ = 0;
 }
 
@@ -152,7 +152,7 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
             if (n == 0) break;
             done += n;
         }
-        if (timing_) playTiming(timing_, done, rate, timingScratch_);  // the twin keeps step
+        oweTwin(done, rate);
         notePosition(module_);
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
@@ -161,6 +161,7 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
 void ModulePlayer::pass(size_t frames, int rate) {
     if (!module_) return;
     if (draft_ && timing_ && (owedFrames_ == 0 || owedRate_ == rate)) {
+        catchUpTwin();
         playTiming(timing_, frames, rate, timingScratch_);
         owedFrames_ += frames;
         owedRate_ = rate;
@@ -169,7 +170,7 @@ void ModulePlayer::pass(size_t frames, int rate) {
     }
     catchUp();
     playMono(module_, frames, rate, scratch_);
-    if (timing_) playTiming(timing_, frames, rate, timingScratch_);  // the twin keeps step
+    oweTwin(frames, rate);
     notePosition(module_);
 }
 
@@ -177,6 +178,19 @@ void ModulePlayer::catchUp() {
     if (owedFrames_ == 0) return;
     playMono(module_, size_t(owedFrames_), owedRate_, scratch_);
     owedFrames_ = 0;
+}
+
+void ModulePlayer::oweTwin(size_t frames, int rate) {
+    if (!timing_ || frames == 0) return;
+    if (twinOwedFrames_ != 0 && twinOwedRate_ != rate) catchUpTwin();
+    twinOwedFrames_ += frames;
+    twinOwedRate_ = rate;
+}
+
+void ModulePlayer::catchUpTwin() {
+    if (twinOwedFrames_ == 0) return;
+    playTiming(timing_, size_t(twinOwedFrames_), twinOwedRate_, timingScratch_);
+    twinOwedFrames_ = 0;
 }
 
 void ModulePlayer::notePosition(openmpt_module* from) {

@@ -56,6 +56,8 @@ public:
         other.catchUp();
         std::swap(module_, other.module_);
         std::swap(timing_, other.timing_);
+        std::swap(twinOwedFrames_, other.twinOwedFrames_);
+        std::swap(twinOwedRate_, other.twinOwedRate_);
         std::swap(order_, other.order_);
         std::swap(row_, other.row_);
         std::swap(draft_, other.draft_);
@@ -70,11 +72,16 @@ private:
     void notePosition(openmpt_module* from);
     // Brings the module to the frames its timing twin has played.
     void catchUp();
+    // The twin is played only when it is needed: frames the module played without it are owed.
+    void oweTwin(size_t frames, int rate);
+    void catchUpTwin();
 
     openmpt_module* module_ = nullptr;
     openmpt_module* timing_ = nullptr;  // the timing twin; none when it could not be made
     uint64_t owedFrames_ = 0;           // frames the twin has played beyond the module
     int owedRate_ = 0;
+    uint64_t twinOwedFrames_ = 0;       // frames the module has played beyond the twin
+    int twinOwedRate_ = 0;
     uint8_t order_ = 0;
     uint8_t row_ = 0;
     bool draft_ = false;

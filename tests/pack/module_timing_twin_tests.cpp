@@ -1,6 +1,7 @@
 // The module player's timing twin on the show's own two tunes: a draft player that passes its
-// frames through the twin reports every order and row when the module itself would, and once it is
-// heard the module plays on exactly as if it had passed every frame itself.
+// frames through the twin reports every order and row when the module itself would; once it is
+// heard the module plays on exactly as if it had passed every frame itself, and when it is no
+// longer heard the twin takes up the time again where the module left it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,6 +58,21 @@ TEST(ModuleTimingTwin, PositionsAndTheHeardMixAreTheModulesOwn) {
         own.render(fromOwn.data(), 9600, platform::SoundOutputRate);
         EXPECT_EQ(fromTwin, fromOwn);
         EXPECT_NE(fromOwn, std::vector<int16_t>(fromOwn.size(), 0)) << "the music is heard";
+        // Unheard again: the twin first plays the frames that were heard without it. Frame by frame
+        // for two seconds, so that a row change one frame early or late shows.
+        twin.setDraft(true);
+        own.setDraft(true);
+        int rowChanges = 0;
+        for (int frame = 0; frame < 2 * platform::SoundOutputRate; ++frame) {
+            twin.pass(1, platform::SoundOutputRate);
+            own.pass(1, platform::SoundOutputRate);
+            own.render(none.data(), 0, platform::SoundOutputRate);
+            ASSERT_EQ(twin.order(), own.order()) << "frame " << frame;
+            ASSERT_EQ(twin.row(), own.row()) << "frame " << frame;
+            rowChanges += twin.row() != lastRow;
+            lastRow = twin.row();
+        }
+        EXPECT_GE(rowChanges, 4);
     }
 }
 
