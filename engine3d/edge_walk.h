@@ -22,10 +22,11 @@ struct EdgeVertex {
     std::array<int16_t, N> attr{};
 };
 
-// One row of a triangle side buffer: x and the attributes there (padded to eight bytes for up to
-// three attributes, so that a row is stored in one piece).
+// One row of a triangle side buffer: x and the attributes there (up to three), padded to eight
+// bytes so that a row is stored in one piece.
 template <int N>
-struct alignas(N <= 3 ? 8 : 2) SideRow {
+struct alignas(8) SideRow {
+    static_assert(N >= 1 && N <= 3);
     int16_t x = 0;
     std::array<int16_t, N> attr{};
 };
@@ -82,35 +83,20 @@ inline void walkOnScreenSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const
     }
     const int32_t dy = std::abs(int32_t(p1.y) - p0.y);
     const ptrdiff_t dir = p1.y > p0.y ? 1 : -1;
-    uint32_t x = uint32_t(fixedStart(p0.x));
-    const uint32_t xStep = uint32_t(fixedStep(p0.x, p1.x, dy));
-    std::array<uint32_t, N> a{}, aStep{};
+    // x and the attributes side by side in 32-bit lanes (SSE2): each row is their high halves, which
+    // fit 16 bits, packed and stored at once (the padding gets what the spare lanes hold).
+    alignas(16) uint32_t start[4] = {uint32_t(fixedStart(p0.x)), 0, 0, 0};
+    alignas(16) uint32_t step[4] = {uint32_t(fixedStep(p0.x, p1.x, dy)), 0, 0, 0};
     for (int k = 0; k < N; ++k) {
-        a[size_t(k)] = uint32_t(fixedStart(p0.attr[size_t(k)]));
-        aStep[size_t(k)] = uint32_t(fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy));
+        start[k + 1] = uint32_t(fixedStart(p0.attr[size_t(k)]));
+        step[k + 1] = uint32_t(fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy));
     }
-    if constexpr (N <= 3) {
-        // x and the attributes side by side in 32-bit lanes (SSE2): each row is their high halves,
-        // which fit 16 bits, packed and stored at once (the padding gets what the spare lanes hold).
-        alignas(16) uint32_t start[4] = {x, 0, 0, 0}, step[4] = {xStep, 0, 0, 0};
-        for (int k = 0; k < N; ++k) {
-            start[k + 1] = a[size_t(k)];
-            step[k + 1] = aStep[size_t(k)];
-        }
-        __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(start));
-        const __m128i steps = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
-        for (int32_t n = 0; n <= dy; ++n, row += dir) {
-            const __m128i high = _mm_srai_epi32(values, 16);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_packs_epi32(high, high));
-            values = _mm_add_epi32(values, steps);
-        }
-    } else {
-        for (int32_t n = 0; n <= dy; ++n, row += dir) {
-            row->x = fixedInt(int32_t(x));
-            for (int k = 0; k < N; ++k) row->attr[size_t(k)] = fixedInt(int32_t(a[size_t(k)]));
-            x += xStep;
-            for (int k = 0; k < N; ++k) a[size_t(k)] += aStep[size_t(k)];
-        }
+    __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(start));
+    const __m128i steps = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+    for (int32_t n = 0; n <= dy; ++n, row += dir) {
+        const __m128i high = _mm_srai_epi32(values, 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_packs_epi32(high, high));
+        values = _mm_add_epi32(values, steps);
     }
 }
 
@@ -127,6 +113,12 @@ inline bool cornersOnScreen(const std::array<EdgeVertex<N>, 4>& p) {
 // The three edges P0->P1, P1->P2, P2->P0 of a triangle: the first whose end rows are the lowest
 // and highest row goes into side a, every other into side b. OnScreen: the corners are on the
 // screen (cornersOnScreen).
+// The long edge of a triangle is the first of its edges whose ends are its lowest and highest row.
+template <int N>
+inline bool spansAllRows(const EdgeVertex<N>& from, const EdgeVertex<N>& to, int16_t ymin, int16_t ymax) {
+    return (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
+}
+
 template <int N, bool OnScreen = false>
 inline void walkTriangle(SideBuffer<N>& a, SideBuffer<N>& b, const std::array<EdgeVertex<N>, 4>& p, int16_t ymin,
                          int16_t ymax) {
@@ -134,7 +126,7 @@ inline void walkTriangle(SideBuffer<N>& a, SideBuffer<N>& b, const std::array<Ed
     for (int k = 0; k < 3; ++k) {
         const EdgeVertex<N>& from = p[size_t(k)];
         const EdgeVertex<N>& to = p[size_t(k + 1)];
-        const bool spansAll = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
+        const bool spansAll = spansAllRows<N>(from, to, ymin, ymax);
         SideBuffer<N>& side = spansAll && !longEdgeTaken ? a : b;
         if (spansAll) longEdgeTaken = true;
         if constexpr (OnScreen) {

@@ -82,8 +82,7 @@ void drawOnScreenTriangle(uint8_t* block, const std::array<EdgeVertex<1>, 4>& p,
     for (int k = 0; k < 3; ++k) {
         const EdgeVertex<1>& from = p[size_t(k)];
         const EdgeVertex<1>& to = p[size_t(k + 1)];
-        const bool spansAll = (from.y == ymin && to.y == ymax) || (from.y == ymax && to.y == ymin);
-        if (spansAll && longEdge < 0) {
+        if (longEdge < 0 && detail::spansAllRows<1>(from, to, ymin, ymax)) {
             longEdge = k;
         } else {
             detail::walkOnScreenSide<1>(sideB, from, to);

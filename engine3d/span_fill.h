@@ -40,31 +40,12 @@ inline __m128i gouraudColours16(uint16_t acc, int16_t step) {
     return _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
 }
 
-// Bytes 0 .. n-1 all ones (n up to 16).
-inline __m128i firstBytes(int n) {
-    return _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-}
-
-// x >> 1 in every byte.
-inline __m128i halveBytes(__m128i x) { return _mm_and_si128(_mm_srli_epi16(x, 1), _mm_set1_epi8(0x7F)); }
-
-template <bool Blend>
-inline void gouraudSpanWindows(uint8_t* dst, int count, uint16_t acc, int16_t step) {
-    for (int i = 0; i < count; i += 16, dst += 16) {
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-        __m128i colours = gouraudColours16(acc, step);
-        if constexpr (Blend) colours = _mm_add_epi8(halveBytes(old), halveBytes(colours));
-        const __m128i keep = firstBytes(count - i < 16 ? count - i : 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                         _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
-        acc = uint16_t(acc + step * 16);
-    }
-}
-
 // Sixteen bytes, aligned for one SSE2 load.
 struct alignas(16) Bytes16 {
     std::array<uint8_t, 16> byte{};
 };
+
+inline __m128i load16(const Bytes16& b) { return _mm_load_si128(reinterpret_cast<const __m128i*>(b.byte.data())); }
 
 // The first n bytes all ones, the rest zero (n = 0 .. 16).
 inline constexpr auto FirstBytesMasks = [] {
@@ -74,6 +55,27 @@ inline constexpr auto FirstBytesMasks = [] {
     }
     return table;
 }();
+
+// x >> 1 in every byte.
+inline __m128i halveBytes(__m128i x) { return _mm_and_si128(_mm_srli_epi16(x, 1), _mm_set1_epi8(0x7F)); }
+
+// Writes the first n (1 .. 16) of 16 colours at dst, or (translucent) each averaged with the pixel
+// there: the whole 16-byte window is read and written back, the bytes past n as they were read.
+template <bool Blend>
+inline void writeGouraudWindow(uint8_t* dst, __m128i colours, int n) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    if constexpr (Blend) colours = _mm_add_epi8(halveBytes(old), halveBytes(colours));
+    const __m128i keep = load16(FirstBytesMasks[size_t(n)]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
+}
+
+template <bool Blend>
+inline void gouraudSpanWindows(uint8_t* dst, int count, uint16_t acc, int16_t step) {
+    for (int i = 0; i < count; i += 16, dst += 16) {
+        writeGouraudWindow<Blend>(dst, gouraudColours16(acc, step), count - i < 16 ? count - i : 16);
+        acc = uint16_t(acc + step * 16);
+    }
+}
 
 // Every byte the same value.
 inline constexpr auto RepeatedBytes = [] {
@@ -100,18 +102,13 @@ inline const auto NarrowColourOffsets = [] {
     return table;
 }();
 
-inline __m128i load16(const Bytes16& b) { return _mm_load_si128(reinterpret_cast<const __m128i*>(b.byte.data())); }
-
-// One Gouraud span of n = 1 .. NarrowSpans - 1 pixels from colour `left` to `right`, in one 16-byte
-// window read and written back whole (the same rule as gouraudSpanWindows).
+// One Gouraud span of n = 1 .. NarrowSpans - 1 pixels from colour `left` to `right`, in one window.
 template <bool Blend>
 inline void narrowGouraudSpan(uint8_t* dst, int n, int16_t left, int16_t right) {
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-    __m128i colours = _mm_add_epi8(load16(RepeatedBytes[uint8_t(left)]),
-                                   load16(NarrowColourOffsets[size_t(n)][uint8_t(right - left)]));
-    if constexpr (Blend) colours = _mm_add_epi8(halveBytes(old), halveBytes(colours));
-    const __m128i keep = load16(FirstBytesMasks[size_t(n)]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(keep, colours), _mm_andnot_si128(keep, old)));
+    writeGouraudWindow<Blend>(dst,
+                              _mm_add_epi8(load16(RepeatedBytes[uint8_t(left)]),
+                                           load16(NarrowColourOffsets[size_t(n)][uint8_t(right - left)])),
+                              n);
 }
 
 struct TexSpan {

@@ -44,8 +44,9 @@ TexturedTarget targetFor(const gfx::Picture* texture) {
 }
 
 // Steps, accumulators and texels of one span of `width` (the step divisor); `skip` pixels of it lie
-// left of the screen, `pixels` are drawn from column xL.
-template <bool Shaded>
+// left of the screen, `pixels` are drawn from column xL. InRow: the span is known to lie in its
+// row (a triangle whose corners are on the screen), so the block's wrap is not looked for.
+template <bool Shaded, bool InRow = false>
 inline void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t width, int32_t skip, int32_t pixels,
                      const TexCoord& l, const TexCoord& r) {
     TexSpan s;
@@ -53,13 +54,18 @@ inline void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t wid
     s.colStep = spanStep(l.column, r.column, cut16(width));
     s.rowAcc = uint16_t(spanStart(l.row) + s.rowStep * skip);  // 16-bit wrap-around, as meant
     s.colAcc = uint16_t(spanStart(l.column) + s.colStep * skip);
-    detail::forBlockSpan(t.block, uint32_t(y * t.pitch + xL), pixels, [&](uint8_t* dst, int count) {
+    auto fill = [&](uint8_t* dst, int count) {
         if constexpr (Shaded) {
             detail::fillShadedTexelSpan(dst, count, t.texels, t.shadeRow, s);
         } else {
             detail::fillTexturedSpan(dst, count, t.texels, s);
         }
-    });
+    };
+    if constexpr (InRow) {
+        fill(t.block + y * t.pitch + xL, pixels);
+    } else {
+        detail::forBlockSpan(t.block, uint32_t(y * t.pitch + xL), pixels, fill);
+    }
 }
 
 void drawSpan(const TexturedTarget& t, int32_t y, int32_t xL, int32_t width, int32_t skip, int32_t pixels,
@@ -87,22 +93,8 @@ void drawTriangleRows(const TexturedTarget& target, const SideBuffer<2>& sideA, 
         if (width == 0) continue;
         const auto& l = (*a)[size_t(y)];
         const auto& r = (*b)[size_t(y)];
-        if constexpr (OnScreen) {
-            TexSpan s;
-            s.rowStep = spanStep(l.attr[0], r.attr[0], cut16(width));
-            s.colStep = spanStep(l.attr[1], r.attr[1], cut16(width));
-            s.rowAcc = spanStart(l.attr[0]);
-            s.colAcc = spanStart(l.attr[1]);
-            uint8_t* dst = target.block + y * target.pitch + l.x;
-            if constexpr (Shaded) {
-                detail::fillShadedTexelSpan(dst, width + 1, target.texels, target.shadeRow, s);
-            } else {
-                detail::fillTexturedSpan(dst, width + 1, target.texels, s);
-            }
-        } else {
-            drawSpan<Shaded>(target, y, l.x, width, 0, width + 1, TexCoord{l.attr[0], l.attr[1]},
-                             TexCoord{r.attr[0], r.attr[1]});
-        }
+        drawSpan<Shaded, OnScreen>(target, y, l.x, width, 0, width + 1, TexCoord{l.attr[0], l.attr[1]},
+                                   TexCoord{r.attr[0], r.attr[1]});
     }
 }
 

@@ -86,19 +86,19 @@ openmpt_module* createModule(std::span<const uint8_t> gdm, int& error) {
     return module;
 }
 
-// Plays `frames` frames of `module` at `rate` into `scratch`, one channel, dropped.
-void playMono(openmpt_module* module, size_t frames, int rate, std::span<int16_t> scratch) {
-    for (size_t done = 0; done < frames;) {
-        const size_t n = openmpt_module_read_mono(module, rate, std::min(frames - done, scratch.size()), scratch.data());
-        if (n == 0) break;
-        done += n;
-    }
+size_t readMono(openmpt_module* module, int rate, std::span<int16_t> out) {
+    return openmpt_module_read_mono(module, rate, out.size(), out.data());
+}
+size_t readMono(openmpt_module* module, int rate, std::span<float> out) {
+    return openmpt_module_read_float_mono(module, rate, out.size(), out.data());
 }
 
-// The same for the timing twin, as floating point (no conversion to 16 bits: nothing is heard).
-void playTiming(openmpt_module* twin, size_t frames, int rate, std::span<float> scratch) {
+// Plays `frames` frames of `module` at `rate` into `scratch`, one channel, dropped. The timing
+// twin plays as floating point: nothing of it is heard, so nothing is converted to 16 bits.
+template <typename Sample>
+void playDropped(openmpt_module* module, size_t frames, int rate, std::span<Sample> scratch) {
     for (size_t done = 0; done < frames;) {
-        const size_t n = openmpt_module_read_float_mono(twin, rate, std::min(frames - done, scratch.size()), scratch.data());
+        const size_t n = readMono(module, rate, scratch.first(std::min(frames - done, scratch.size())));
         if (n == 0) break;
         done += n;
     }
@@ -162,21 +162,21 @@ void ModulePlayer::pass(size_t frames, int rate) {
     if (!module_) return;
     if (draft_ && timing_ && (owedFrames_ == 0 || owedRate_ == rate)) {
         catchUpTwin();
-        playTiming(timing_, frames, rate, timingScratch_);
+        playDropped<float>(timing_, frames, rate, timingScratch_);
         owedFrames_ += frames;
         owedRate_ = rate;
         notePosition(timing_);
         return;
     }
     catchUp();
-    playMono(module_, frames, rate, scratch_);
+    playDropped<int16_t>(module_, frames, rate, scratch_);
     oweTwin(frames, rate);
     notePosition(module_);
 }
 
 void ModulePlayer::catchUp() {
     if (owedFrames_ == 0) return;
-    playMono(module_, size_t(owedFrames_), owedRate_, scratch_);
+    playDropped<int16_t>(module_, size_t(owedFrames_), owedRate_, scratch_);
     owedFrames_ = 0;
 }
 
@@ -189,7 +189,7 @@ void ModulePlayer::oweTwin(size_t frames, int rate) {
 
 void ModulePlayer::catchUpTwin() {
     if (twinOwedFrames_ == 0) return;
-    playTiming(timing_, size_t(twinOwedFrames_), twinOwedRate_, timingScratch_);
+    playDropped<float>(timing_, size_t(twinOwedFrames_), twinOwedRate_, timingScratch_);
     twinOwedFrames_ = 0;
 }
 
