@@ -58,18 +58,31 @@ private:
     show::ProgramRun run_;
 };
 
+// 50 x 20 quads: 1000 vertices, 2000 faces, lit, in four ramps of 64.
+engine3d::GouraudMesh gouraudTorus(BenchProgram& program) {
+    program.writeMesh(engine3d_test::torusMesh(50, 20, 76, 34, [](int i) { return (i % 4) * 64; }));
+    engine3d::GouraudMesh mesh;
+    engine3d::loadGouraudMesh(mesh, "torus.gop", MeshIndex);
+    return mesh;
+}
+
+// 45 x 20 quads: 900 vertices, 1800 faces.
+engine3d::TexturedMesh texturedTorus(BenchProgram& program) {
+    program.writeMesh(engine3d_test::torusMesh(45, 20, 76, 34, [](int) { return 0; }));
+    engine3d::TexturedMesh mesh;
+    engine3d::loadTexturedMesh(mesh, "torus.gop", MeshIndex);
+    return mesh;
+}
+
 template <typename Mesh>
 void eraseMesh(const Mesh& mesh) {
     gfx::fillRect(0, std::max<int16_t>(mesh.minX, 0), std::max<int16_t>(mesh.minY, 0), std::min<int16_t>(mesh.maxX, 320),
                   std::min<int16_t>(mesh.maxY, 200));
 }
 
-// 50 x 20 quads: 1000 vertices, 2000 faces, lit, in four ramps of 64.
 void BM_GouraudMesh2000Faces(benchmark::State& state) {
     BenchProgram program;
-    program.writeMesh(engine3d_test::torusMesh(50, 20, 76, 34, [](int i) { return (i % 4) * 64; }));
-    engine3d::GouraudMesh mesh;
-    engine3d::loadGouraudMesh(mesh, "torus.gop", MeshIndex);
+    engine3d::GouraudMesh mesh = gouraudTorus(program);
     show::ProgramVars& p = show::program();
     p.gouraudLighting = 1;
     p.gouraudLightScale = 63;
@@ -89,12 +102,10 @@ void BM_GouraudMesh2000Faces(benchmark::State& state) {
 }
 BENCHMARK(BM_GouraudMesh2000Faces)->Unit(benchmark::kMicrosecond);
 
-// 45 x 20 quads: 900 vertices, 1800 faces, environment-mapped with a 256 x 256 texture.
+// Environment-mapped with a 256 x 256 texture.
 void BM_EnvMappedMesh1800Faces(benchmark::State& state) {
     BenchProgram program;
-    program.writeMesh(engine3d_test::torusMesh(45, 20, 76, 34, [](int) { return 0; }));
-    engine3d::TexturedMesh mesh;
-    engine3d::loadTexturedMesh(mesh, "torus.gop", MeshIndex);
+    engine3d::TexturedMesh mesh = texturedTorus(program);
     gfx::Picture texture;
     gfx::allocPicture(texture, 256, 256);
     for (int i = 0; i < 65536; ++i) texture.pixels[i] = uint8_t(1 + ((i >> 8) ^ i) % 255);
@@ -115,5 +126,58 @@ void BM_EnvMappedMesh1800Faces(benchmark::State& state) {
     engine3d::freeTexturedMesh(mesh);
 }
 BENCHMARK(BM_EnvMappedMesh1800Faces)->Unit(benchmark::kMicrosecond);
+
+// The mesh renderers' own stages without the fillers, on the same tori, turning from call to call.
+// Transform: the rotation and projection alone. NoDraw: transform, visibility, depth keys, sort and
+// lights of a Gouraud render that draws nothing. EnvMap: the environment map's coordinates.
+void BM_MeshStageGouraudTransform(benchmark::State& state) {
+    BenchProgram program;
+    engine3d::GouraudMesh mesh = gouraudTorus(program);
+    int frame = 0;
+    for (auto _ : state) {
+        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        engine3d::transformGouraudMesh(mesh);
+        benchmark::DoNotOptimize(mesh.vertices[17].screenX);
+        ++frame;
+    }
+    engine3d::freeGouraudMesh(mesh);
+}
+BENCHMARK(BM_MeshStageGouraudTransform);
+
+void BM_MeshStageGouraudNoDraw(benchmark::State& state) {
+    BenchProgram program;
+    engine3d::GouraudMesh mesh = gouraudTorus(program);
+    show::ProgramVars& p = show::program();
+    p.gouraudLighting = 1;
+    p.gouraudLightScale = 63;
+    p.gouraudBlendMode = engine3d::GouraudBlendNoDraw;
+    int frame = 0;
+    for (auto _ : state) {
+        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        engine3d::renderGouraudMesh(mesh);
+        benchmark::DoNotOptimize(engine3d::depthSortEntries()[0]);
+        ++frame;
+    }
+    engine3d::freeGouraudMesh(mesh);
+}
+BENCHMARK(BM_MeshStageGouraudNoDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshStageEnvMap(benchmark::State& state) {
+    BenchProgram program;
+    engine3d::TexturedMesh mesh = texturedTorus(program);
+    gfx::Picture texture;
+    gfx::allocPicture(texture, 256, 256);
+    engine3d::buildEnvMapTables();
+    int frame = 0;
+    for (auto _ : state) {
+        engine3d::placeTexturedMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        engine3d::applyEnvMap(mesh, &texture);
+        benchmark::DoNotOptimize(mesh.faces[17].texCoords[1]);
+        ++frame;
+    }
+    engine3d::freeTexturedMesh(mesh);
+}
+BENCHMARK(BM_MeshStageEnvMap);
+
 
 }  // namespace

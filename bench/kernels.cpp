@@ -6,19 +6,13 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine3d/depth_sort.h"
 #include "engine3d/engine3d_vars.h"
 #include "engine3d/gouraud_fill.h"
-#include "engine3d/mesh_render.h"
 #include "engine3d/shaded_texture_fill.h"
-#include "engine3d/texture_coords.h"
 #include "engine3d/texture_fill.h"
-#include "engine3d/transform.h"
 #include "gfx/framebuffer.h"
 #include "gfx/picture.h"
 #include "platform/machine.h"
@@ -30,7 +24,6 @@
 #include "scenes2/perspective_plane.h"
 #include "scenes2/voxel_sea.h"
 #include "show/program.h"
-#include "tests/engine3d/test_meshes.h"
 
 namespace {
 
@@ -267,92 +260,6 @@ void BM_DisplayToRgb(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DisplayToRgb)->ArgName("keptBuffer")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The mesh renderers' own stages without the fillers: the same tori as the whole-frame cases in
-// engine3d_render.cpp (1000 and 900 vertices, 2000 and 1800 faces), turning from call to call.
-// Transform: the rotation and projection alone. NoDraw: transform, visibility, depth keys, sort
-// and lights of a Gouraud render that draws nothing. EnvMap: the environment map's coordinates.
-class MeshStageProgram {
-public:
-    MeshStageProgram()
-        : dataDir_(makeDataDir()), machine_(platform::headlessVirtualOptions(dataDir_)), run_(machine_, resources::ProgramId::PartOne) {
-        engine3d_test::fillSineTable();
-        engine3d::allocDepthSortBuffer(3000);
-    }
-    ~MeshStageProgram() { std::filesystem::remove_all(dataDir_); }
-
-    engine3d::GouraudMesh gouraudTorus() {
-        engine3d_test::writeResource(MeshIndex, engine3d_test::torusMesh(50, 20, 76, 34, [](int i) { return (i % 4) * 64; }).bytes());
-        engine3d::GouraudMesh mesh;
-        engine3d::loadGouraudMesh(mesh, "torus.gop", MeshIndex);
-        return mesh;
-    }
-    engine3d::TexturedMesh texturedTorus() {
-        engine3d_test::writeResource(MeshIndex, engine3d_test::torusMesh(45, 20, 76, 34, [](int) { return 0; }).bytes());
-        engine3d::TexturedMesh mesh;
-        engine3d::loadTexturedMesh(mesh, "torus.gop", MeshIndex);
-        return mesh;
-    }
-
-private:
-    static constexpr int16_t MeshIndex = 13;
-    static std::string makeDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mesh-stage-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }
-    std::string dataDir_;
-    platform::Machine machine_;
-    show::ProgramRun run_;
-};
-
-void BM_MeshStageGouraudTransform(benchmark::State& state) {
-    MeshStageProgram program;
-    engine3d::GouraudMesh mesh = program.gouraudTorus();
-    int frame = 0;
-    for (auto _ : state) {
-        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
-        engine3d::transformGouraudMesh(mesh);
-        benchmark::DoNotOptimize(mesh.vertices[17].screenX);
-        ++frame;
-    }
-    engine3d::freeGouraudMesh(mesh);
-}
-BENCHMARK(BM_MeshStageGouraudTransform);
-
-void BM_MeshStageGouraudNoDraw(benchmark::State& state) {
-    MeshStageProgram program;
-    engine3d::GouraudMesh mesh = program.gouraudTorus();
-    show::ProgramVars& p = show::program();
-    p.gouraudLighting = 1;
-    p.gouraudLightScale = 63;
-    p.gouraudBlendMode = engine3d::GouraudBlendNoDraw;
-    int frame = 0;
-    for (auto _ : state) {
-        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
-        engine3d::renderGouraudMesh(mesh);
-        benchmark::DoNotOptimize(engine3d::depthSortEntries()[0]);
-        ++frame;
-    }
-    engine3d::freeGouraudMesh(mesh);
-}
-BENCHMARK(BM_MeshStageGouraudNoDraw)->Unit(benchmark::kMicrosecond);
-
-void BM_MeshStageEnvMap(benchmark::State& state) {
-    MeshStageProgram program;
-    engine3d::TexturedMesh mesh = program.texturedTorus();
-    gfx::Picture texture;
-    gfx::allocPicture(texture, 256, 256);
-    engine3d::buildEnvMapTables();
-    int frame = 0;
-    for (auto _ : state) {
-        engine3d::placeTexturedMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
-        engine3d::applyEnvMap(mesh, &texture);
-        benchmark::DoNotOptimize(mesh.faces[17].texCoords[1]);
-        ++frame;
-    }
-    engine3d::freeTexturedMesh(mesh);
-}
-BENCHMARK(BM_MeshStageEnvMap);
 
 // The depth sort on lists like a render's: faces in mesh order, keys that tie about as often as the
 // show's do (about one entry in nine has a neighbour of equal key once sorted).
