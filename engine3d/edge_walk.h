@@ -72,6 +72,16 @@ inline void walkSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const EdgeVer
     });
 }
 
+// The first `Used` of four 32-bit values in the lanes of a vector, the rest zero, built in
+// registers (movd and unpacks).
+template <int Used>
+inline __m128i lanes32(const std::array<uint32_t, 4>& v) {
+    auto lane = [&v](int k) { return k < Used ? _mm_cvtsi32_si128(int32_t(v[size_t(k)])) : _mm_setzero_si128(); };
+    const __m128i low = _mm_unpacklo_epi32(lane(0), lane(1));
+    if constexpr (Used <= 2) return low;
+    return _mm_unpacklo_epi64(low, _mm_unpacklo_epi32(lane(2), lane(3)));
+}
+
 // walkSide for an edge whose two ends lie in rows 0 .. 199: the same rows and values, stored
 // without a row test. The 16.16 values wrap at 32 bits as add32 does (unsigned arithmetic).
 template <int N>
@@ -84,15 +94,16 @@ inline void walkOnScreenSide(SideBuffer<N>& side, const EdgeVertex<N>& p0, const
     const int32_t dy = std::abs(int32_t(p1.y) - p0.y);
     const ptrdiff_t dir = p1.y > p0.y ? 1 : -1;
     // x and the attributes side by side in 32-bit lanes (SSE2): each row is their high halves, which
-    // fit 16 bits, packed and stored at once (the padding gets what the spare lanes hold).
-    alignas(16) uint32_t start[4] = {uint32_t(fixedStart(p0.x)), 0, 0, 0};
-    alignas(16) uint32_t step[4] = {uint32_t(fixedStep(p0.x, p1.x, dy)), 0, 0, 0};
+    // fit 16 bits, packed and stored at once (the padding gets what the spare lanes hold). The lanes
+    // are put together in registers: a vector loaded from values just stored as scalars would wait
+    // for those stores to reach the cache.
+    std::array<uint32_t, 4> start{uint32_t(fixedStart(p0.x))}, step{uint32_t(fixedStep(p0.x, p1.x, dy))};
     for (int k = 0; k < N; ++k) {
-        start[k + 1] = uint32_t(fixedStart(p0.attr[size_t(k)]));
-        step[k + 1] = uint32_t(fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy));
+        start[size_t(k + 1)] = uint32_t(fixedStart(p0.attr[size_t(k)]));
+        step[size_t(k + 1)] = uint32_t(fixedStep(p0.attr[size_t(k)], p1.attr[size_t(k)], dy));
     }
-    __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(start));
-    const __m128i steps = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+    __m128i values = lanes32<N + 1>(start);
+    const __m128i steps = lanes32<N + 1>(step);
     for (int32_t n = 0; n <= dy; ++n, row += dir) {
         const __m128i high = _mm_srai_epi32(values, 16);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_packs_epi32(high, high));
