@@ -80,20 +80,46 @@ void eraseMesh(const Mesh& mesh) {
                   std::min<int16_t>(mesh.maxY, 200));
 }
 
-void BM_GouraudMesh2000Faces(benchmark::State& state) {
-    BenchProgram program;
-    engine3d::GouraudMesh mesh = gouraudTorus(program);
+// The light the players render with.
+void lightAsThePlayers() {
     show::ProgramVars& p = show::program();
     p.gouraudLighting = 1;
     p.gouraudLightScale = 63;
+}
+
+// Frame `frame` of the benchmarks' turn: the centre of the screen, both angles moving.
+void placeTurning(engine3d::GouraudMesh& mesh, int frame) {
+    engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+}
+void placeTurning(engine3d::TexturedMesh& mesh, int frame) {
+    engine3d::placeTexturedMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+}
+
+// A patterned 256 x 256 texture, with the environment map's tables built.
+struct EnvMapTexture {
+    gfx::Picture picture;
+    EnvMapTexture() {
+        gfx::allocPicture(picture, 256, 256);
+        for (int i = 0; i < 65536; ++i) picture.pixels[i] = uint8_t(1 + ((i >> 8) ^ i) % 255);
+        engine3d::buildEnvMapTables();
+    }
+    ~EnvMapTexture() { gfx::freePicture(picture); }
+    EnvMapTexture(const EnvMapTexture&) = delete;
+    EnvMapTexture& operator=(const EnvMapTexture&) = delete;
+};
+
+void BM_GouraudMesh2000Faces(benchmark::State& state) {
+    BenchProgram program;
+    engine3d::GouraudMesh mesh = gouraudTorus(program);
+    lightAsThePlayers();
     int frame = 0;
     double share = 0;
     for (auto _ : state) {
-        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        placeTurning(mesh, frame);
         engine3d::renderGouraudMesh(mesh);
         if (frame == 0) share = BenchProgram::screenShare();
         eraseMesh(mesh);
-        benchmark::DoNotOptimize(p.FrameBuffer.pixels[32000]);
+        benchmark::DoNotOptimize(show::program().FrameBuffer.pixels[32000]);
         ++frame;
     }
     state.counters["screen"] = share;
@@ -106,15 +132,12 @@ BENCHMARK(BM_GouraudMesh2000Faces)->Unit(benchmark::kMicrosecond);
 void BM_EnvMappedMesh1800Faces(benchmark::State& state) {
     BenchProgram program;
     engine3d::TexturedMesh mesh = texturedTorus(program);
-    gfx::Picture texture;
-    gfx::allocPicture(texture, 256, 256);
-    for (int i = 0; i < 65536; ++i) texture.pixels[i] = uint8_t(1 + ((i >> 8) ^ i) % 255);
-    engine3d::buildEnvMapTables();
+    EnvMapTexture texture;
     int frame = 0;
     double share = 0;
     for (auto _ : state) {
-        engine3d::applyEnvMap(mesh, &texture);
-        engine3d::placeTexturedMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        engine3d::applyEnvMap(mesh, &texture.picture);
+        placeTurning(mesh, frame);
         engine3d::renderTexturedMesh(mesh, engine3d::RenderDraw);
         if (frame == 0) share = BenchProgram::screenShare();
         eraseMesh(mesh);
@@ -135,7 +158,7 @@ void BM_MeshStageGouraudTransform(benchmark::State& state) {
     engine3d::GouraudMesh mesh = gouraudTorus(program);
     int frame = 0;
     for (auto _ : state) {
-        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        placeTurning(mesh, frame);
         engine3d::transformGouraudMesh(mesh);
         benchmark::DoNotOptimize(mesh.vertices[17].screenX);
         ++frame;
@@ -147,13 +170,11 @@ BENCHMARK(BM_MeshStageGouraudTransform);
 void BM_MeshStageGouraudNoDraw(benchmark::State& state) {
     BenchProgram program;
     engine3d::GouraudMesh mesh = gouraudTorus(program);
-    show::ProgramVars& p = show::program();
-    p.gouraudLighting = 1;
-    p.gouraudLightScale = 63;
-    p.gouraudBlendMode = engine3d::GouraudBlendNoDraw;
+    lightAsThePlayers();
+    show::program().gouraudBlendMode = engine3d::GouraudBlendNoDraw;
     int frame = 0;
     for (auto _ : state) {
-        engine3d::placeGouraudMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
+        placeTurning(mesh, frame);
         engine3d::renderGouraudMesh(mesh);
         benchmark::DoNotOptimize(engine3d::depthSortEntries()[0]);
         ++frame;
@@ -165,13 +186,11 @@ BENCHMARK(BM_MeshStageGouraudNoDraw)->Unit(benchmark::kMicrosecond);
 void BM_MeshStageEnvMap(benchmark::State& state) {
     BenchProgram program;
     engine3d::TexturedMesh mesh = texturedTorus(program);
-    gfx::Picture texture;
-    gfx::allocPicture(texture, 256, 256);
-    engine3d::buildEnvMapTables();
+    EnvMapTexture texture;
     int frame = 0;
     for (auto _ : state) {
-        engine3d::placeTexturedMesh(mesh, 160, 100, 40 + frame * 3, 60 + frame * 2, 33500);
-        engine3d::applyEnvMap(mesh, &texture);
+        placeTurning(mesh, frame);
+        engine3d::applyEnvMap(mesh, &texture.picture);
         benchmark::DoNotOptimize(mesh.faces[17].texCoords[1]);
         ++frame;
     }

@@ -31,12 +31,12 @@ std::string checkRecordOptions(const RecordOptions& options);
 // The frame size of a recording.
 void recordFrameSize(int scale, int& width, int& height);
 
-// One output frame of `width` x `height` RGB from a 320 x 200 RGB picture, rows and columns
-// enlarged by the nearest source pixel.
 // The FFV1 slices of a lossless recording on `cores` cores: 0 (the encoder's own choice) below
 // four, else the largest of 4, 6, 9 and 12 the cores can keep busy.
 int losslessSlices(int cores);
 
+// One output frame of `width` x `height` RGB from a 320 x 200 RGB picture, rows and columns
+// enlarged by the nearest source pixel.
 void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& out);
 
 class VideoRecorder final : public Display, private MixSink {
