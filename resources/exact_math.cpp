@@ -304,6 +304,10 @@ double exactAtan2(double y, double x) {
         }
     } else if (up == 0) {
         angle = {0, 0};
+    } else if (!left && up < across * 0x1p-1000) {
+        // A result among the subnormals: atan(t) is t there to far below its last place, and the
+        // division rounds it once.
+        return std::signbit(y) ? -(up / across) : up / across;
     } else {
         int exponent = 0;
         scaleTogether(up, across, exponent);
