@@ -27,6 +27,7 @@ export async function runUnderNode(pageDir, words) {
   await createKalmora({
     arguments: words,
     page,
+    wasmBinary: readFileSync(path.join(pageDir, 'kalmora.wasm')),  // read here: no fetch under node
     print: () => {}, printErr: (s) => { status += s + '\n'; },
     preRun: [(m) => {
       m.FS.mkdir('/data');

@@ -160,6 +160,7 @@
   // --- sound: the audio worklet ---
 
   let audio = null;
+  report.heard = () => (audio ? audio.played : 0);  // frames the worklet has played
   let paused = false, pausedByHiding = false, quitAsked = false, studyShown = settings.study;
 
   async function openAudio() {
