@@ -210,6 +210,56 @@ Reduced reduceAny(double ax) {
     return {r, unsigned(int64_t(k) & 3)};
 }
 
+// The quick way, tried first: sin and cos of the table point a = j/64 nearest |r| (double-double,
+// made once by the series), turned by t = |r| - a with |t| <= 1/128, whose own sine and cosine
+// need only their leading term exactly. The error stays below 2^-66 of the result.
+constexpr int TrigTableSteps = 64;
+constexpr int TrigTableEntries = 52;  // a up to 51/64 > pi/4
+
+struct SinCos {
+    Dd sine, cosine;
+};
+
+const std::array<SinCos, TrigTableEntries>& trigTable() {
+    static const std::array<SinCos, TrigTableEntries> table = [] {
+        std::array<SinCos, TrigTableEntries> t{};
+        for (int j = 0; j < TrigTableEntries; ++j) {
+            const Dd a{double(j) / TrigTableSteps, 0};
+            t[size_t(j)] = {sinSeries(a), cosSeries(a)};
+        }
+        return t;
+    }();
+    return table;
+}
+
+SinCos quickSinCos(Dd r) {
+    const bool negative = r.hi < 0;
+    if (negative) r = neg(r);
+    const int j = int(r.hi * TrigTableSteps + 0.5);
+    const Dd t = fastTwoSum(r.hi - double(j) / TrigTableSteps, r.lo);  // the subtraction is exact
+    const double t2 = t.hi * t.hi;
+    // sin t = t + t^3 (-1/6 + t^2/120 - t^4/5040), cos t = 1 + t^2 (-1/2 + t^2/24 - t^4/720)
+    const double sinTail = t.hi * t2 * (-1.0 / 6 + t2 * (1.0 / 120 - t2 * (1.0 / 5040)));
+    const double cosTail = t2 * (-0.5 + t2 * (1.0 / 24 - t2 * (1.0 / 720)));
+    const Dd st = fastTwoSum(t.hi, t.lo + sinTail);
+    const SinCos& e = trigTable()[size_t(j)];
+    // sin(a + t) = S + (C sin t + S cosTail), cos(a + t) = C + (C cosTail - S sin t).
+    Dd cs = twoProd(e.cosine.hi, st.hi);
+    cs.lo += e.cosine.hi * st.lo + e.cosine.lo * st.hi + e.sine.hi * cosTail;
+    Dd ss = twoProd(e.sine.hi, st.hi);
+    ss.lo += e.sine.hi * st.lo + e.sine.lo * st.hi - e.cosine.hi * cosTail;
+    SinCos v{add(e.sine, cs), sub(e.cosine, ss)};
+    if (negative) v.sine = neg(v.sine);
+    return v;
+}
+
+// Whether the quick result (error below 2^-63 of it, with room to spare) rounds as the exact value
+// does: neither neighbour of its low part within the error moves the rounding.
+bool decided(Dd v) {
+    const double e = std::fabs(v.hi) * 0x1p-63;
+    return v.hi + (v.lo + e) == v.hi && v.hi + (v.lo - e) == v.hi;
+}
+
 // --- arc tangent ---
 
 constexpr int AtanTerms = 18;  // |u| < 0.1 (after three halvings): u^37 / 37 is below 2^-120
@@ -245,21 +295,59 @@ const std::array<Dd, AtanTableSteps + 1>& atanTable() {
     return table;
 }
 
-// atan(t) for 0 <= t <= 1: atan(c) + atan((t - c) / (1 + t c)) with c the nearest table point, so
-// the series runs on |u| <= 1/64 (the terms from u^8 on lie below 2^-53).
-Dd atanUnit(Dd t) {
+// atan(t) for 0 <= t <= 1: atan(c) + atan(u), u = (t - c) / (1 + t c), with c the nearest table
+// point, so |u| <= 1/64. Careful: the whole series in double-double; quick: u to about 2^-100 and
+// its series after the leading term in doubles (error below 2^-66 of the result).
+Dd atanUnit(Dd t, bool quick) {
     const int j = int(t.hi * AtanTableSteps + 0.5);
     const double c = double(j) / AtanTableSteps;
-    const Dd u = div(add(t, Dd{-c, 0}), add(One, mul(t, c)));
-    return add(atanTable()[size_t(j)], mul(u, horner(atanSeries(), mul(u, u), 4)));
+    if (!quick) {
+        const Dd u = div(add(t, Dd{-c, 0}), add(One, mul(t, c)));
+        return add(atanTable()[size_t(j)], mul(u, horner(atanSeries(), mul(u, u), 4)));
+    }
+    const Dd num = fastTwoSum(t.hi - c, t.lo);  // the subtraction is exact
+    const Dd tc = twoProd(t.hi, c);
+    Dd den = twoSum(1.0, tc.hi);
+    den = fastTwoSum(den.hi, den.lo + (tc.lo + t.lo * c));
+    const double u0 = num.hi / den.hi;
+    const Dd p = twoProd(u0, den.hi);
+    const Dd u = fastTwoSum(u0, ((num.hi - p.hi) - p.lo + num.lo - u0 * den.lo) / den.hi);
+    const double u2 = u.hi * u.hi;
+    const double tail =
+        u.hi * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9 + u2 * (-1.0 / 11 + u2 * (1.0 / 13))))));
+    return add(atanTable()[size_t(j)], fastTwoSum(u.hi, u.lo + tail));
+}
+
+// a / b as a double-double (a, b > 0; a - q b is exact).
+Dd quotient(double a, double b) {
+    const double q = a / b;
+    const Dd p = twoProd(q, b);
+    return fastTwoSum(q, ((a - p.hi) - p.lo) / b);
 }
 
 // The angle of the point (across, up) with both >= 0, not both 0, in 0..pi/2.
-Dd angleOf(Dd up, Dd across) {
+Dd angleOf(Dd up, Dd across, bool quick) {
     if (up.hi == 0) return {0, 0};
     if (across.hi == 0) return HalfPi;
-    if (up.hi <= across.hi) return atanUnit(div(up, across));
-    return sub(HalfPi, atanUnit(div(across, up)));
+    const bool steep = up.hi > across.hi;
+    const Dd t = steep ? (across.lo == 0 && up.lo == 0 ? quotient(across.hi, up.hi) : div(across, up))
+                       : (across.lo == 0 && up.lo == 0 ? quotient(up.hi, across.hi) : div(up, across));
+    const Dd a = atanUnit(t, quick);
+    return steep ? sub(HalfPi, a) : a;
+}
+
+// Sine (or cosine, `cosine` set) of a reduced argument in its quadrant.
+Dd sinOfReduced(const Reduced& red, bool cosine, bool quick) {
+    const bool useCosine = (red.quadrant % 2 == 0) == cosine;
+    Dd v;
+    if (quick) {
+        const SinCos sc = quickSinCos(red.r);
+        v = useCosine ? sc.cosine : sc.sine;
+    } else {
+        v = useCosine ? cosSeries(red.r) : sinSeries(red.r);
+    }
+    const bool negative = cosine ? (red.quadrant == 1 || red.quadrant == 2) : red.quadrant >= 2;
+    return negative ? neg(v) : v;
 }
 
 // Both scaled by one power of two so that the larger lies in [0.5, 1): the splits cannot overflow.
@@ -276,8 +364,8 @@ double exactSin(double x) {
     const double ax = std::fabs(x);
     if (ax < 0x1p-27) return x;  // x - x^3/6 rounds to x
     const Reduced red = reduceAny(ax);
-    Dd v = (red.quadrant % 2 == 0) ? sinSeries(red.r) : cosSeries(red.r);
-    if (red.quadrant >= 2) v = neg(v);
+    Dd v = sinOfReduced(red, false, true);
+    if (!decided(v)) v = sinOfReduced(red, false, false);
     return x < 0 ? -v.hi : v.hi;
 }
 
@@ -286,8 +374,8 @@ double exactCos(double x) {
     const double ax = std::fabs(x);
     if (ax < 0x1p-27) return 1.0;  // 1 - x^2/2 rounds to 1
     const Reduced red = reduceAny(ax);
-    Dd v = (red.quadrant % 2 == 0) ? cosSeries(red.r) : sinSeries(red.r);
-    if (red.quadrant == 1 || red.quadrant == 2) v = neg(v);
+    Dd v = sinOfReduced(red, true, true);
+    if (!decided(v)) v = sinOfReduced(red, true, false);
     return v.hi;
 }
 
@@ -311,7 +399,8 @@ double exactAtan2(double y, double x) {
     } else {
         int exponent = 0;
         scaleTogether(up, across, exponent);
-        angle = angleOf({up, 0}, {across, 0});
+        angle = angleOf({up, 0}, {across, 0}, true);
+        if (!decided(left ? sub(Pi, angle) : angle)) angle = angleOf({up, 0}, {across, 0}, false);
     }
     if (left) angle = sub(Pi, angle);  // also atan2(+-0, -0) = +-pi
     return std::signbit(y) ? -angle.hi : angle.hi;
@@ -334,7 +423,7 @@ double exactAsin(double x) {
     if (std::isnan(x) || ax > 1) return (x - x) / (x - x);
     if (ax < 0x1p-27) return x;  // x + x^3/6 rounds to x
     const Dd across = ax == 1 ? Dd{0, 0} : sqrtDd(sub(One, twoProd(ax, ax)));  // sqrt(1 - x^2)
-    const Dd angle = angleOf({ax, 0}, across);
+    const Dd angle = angleOf({ax, 0}, across, false);
     return x < 0 ? -angle.hi : angle.hi;
 }
 
@@ -344,7 +433,7 @@ double exactAcos(double x) {
     if (x == 1) return 0;
     if (x == -1) return Pi.hi;
     const Dd up = sqrtDd(sub(One, twoProd(ax, ax)));
-    Dd angle = ax == 0 ? HalfPi : angleOf(up, {ax, 0});
+    Dd angle = ax == 0 ? HalfPi : angleOf(up, {ax, 0}, false);
     if (x < 0) angle = sub(Pi, angle);
     return angle.hi;
 }
