@@ -3,7 +3,8 @@
 //   sound=0|1        the answer to the sound setup: silence, or music (device 1 with its defaults)
 //   scene=SCENE      start at a scene ("2.5", a name, or its position), as --start-at does
 //   virtual=1        the deterministic clock, unpaced (tests); otherwise real time on the page's clock
-//   at=MS[,MS...]    with virtual=1: the pictures of those show times are drawn and reported
+//   at=MS[,MS...]    with virtual=1: the pictures of those show times are drawn and reported (without
+//                    it nothing is drawn: a headless run)
 // Then part one runs, hands over to part two, and part two ends with its closing text, as on the
 // desktop; the page is told the exit code.
 #include <cstdio>
@@ -98,7 +99,10 @@ int runPage(const PageOptions& o) {
         machine.clock().setHostPacer(&pacer);
         machine.setSoundCard(platform::makeWorkletSoundCard(live));
     }
-    machine.addDisplay(std::make_unique<platform::CanvasDisplay>(o.virtualTime ? nullptr : &pacer, live, o.captureTimesMs));
+    // Unpaced without capture times is a headless run, as the desktop's --headless --virtual-time.
+    if (!o.virtualTime || !o.captureTimesMs.empty()) {
+        machine.addDisplay(std::make_unique<platform::CanvasDisplay>(o.virtualTime ? nullptr : &pacer, live, o.captureTimesMs));
+    }
 
     std::vector<std::string> handOver;
     const int code = runProgram(machine, resources::ProgramId::PartOne, {}, handOver);

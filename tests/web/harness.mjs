@@ -35,5 +35,6 @@ export async function runUnderNode(pageDir, words) {
     }],
   });
   const code = await done;
+  process.exitCode = undefined;  // the program's 255 is the show's, not the harness's
   return { code, captures, text, status };
 }
