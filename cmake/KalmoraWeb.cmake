@@ -27,7 +27,7 @@ target_include_directories(kalmora_programs PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(kalmora_programs PUBLIC kalmora_platform)
 
 set(page ${CMAKE_BINARY_DIR}/page)
-add_executable(kalmora_page ${CMAKE_SOURCE_DIR}/app/web/page_main.cpp)
+add_executable(kalmora_page ${CMAKE_SOURCE_DIR}/app/web/page_main.cpp ${CMAKE_SOURCE_DIR}/app/run_programs.cpp)
 set_target_properties(kalmora_page PROPERTIES OUTPUT_NAME kalmora SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page})
 target_link_libraries(kalmora_page PRIVATE kalmora_programs kalmora_platform ${KALMORA_WEB_OPENMPT}/lib/libopenmpt.a)
 set(bridge ${CMAKE_SOURCE_DIR}/platform/web/page_bridge.js)

@@ -9,10 +9,10 @@
 // desktop; the page is told the exit code.
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "app/run_programs.h"
 #include "platform/machine.h"
 #include "platform/terminal_guard.h"
 #include "platform/web/canvas_display.h"
@@ -21,8 +21,6 @@
 #include "platform/web/page_pacer.h"
 #include "platform/web/worklet_sound_card.h"
 #include "show/fatal.h"
-#include "show/main_routines.h"
-#include "show/program.h"
 
 namespace {
 
@@ -65,26 +63,6 @@ bool parseWords(int argc, char** argv, PageOptions& o, std::string& error) {
     return true;
 }
 
-// Runs one program; its exit code when it ended (always 255), or -1 when part one handed over.
-int runProgram(platform::Machine& machine, resources::ProgramId id, const std::vector<std::string>& arguments,
-               std::vector<std::string>& handOver) {
-    show::ProgramRun run(machine, id);
-    try {
-        if (id == resources::ProgramId::PartOne) {
-            handOver = show::partOneMain();
-            return -1;
-        }
-        show::partTwoMain(arguments);
-    } catch (const show::ProgramExit& exit) {
-        return exit.exitCode;
-    } catch (const platform::QuitRequested&) {
-        show::shutDownForExit();  // Escape: the way out of an error, without a message
-        return show::ExitCode;
-    } catch (const std::bad_alloc&) {
-        return show::endAfterAllocationFailure();
-    }
-}
-
 int runPage(const PageOptions& o) {
     platform::MachineOptions m;
     m.time = platform::TimeMode::Virtual;  // paced below unless virtual=1: the page has one thread
@@ -104,11 +82,7 @@ int runPage(const PageOptions& o) {
         machine.addDisplay(std::make_unique<platform::CanvasDisplay>(o.virtualTime ? nullptr : &pacer, live, o.captureTimesMs));
     }
 
-    std::vector<std::string> handOver;
-    const int code = runProgram(machine, resources::ProgramId::PartOne, {}, handOver);
-    if (code >= 0) return code;
-    std::vector<std::string> unused;
-    return runProgram(machine, resources::ProgramId::PartTwo, handOver, unused);
+    return app::runShow(machine, std::nullopt);
 }
 
 }  // namespace

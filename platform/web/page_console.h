@@ -4,10 +4,12 @@
 // takes its defaults.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/web/page_bridge.h"
 
 namespace platform {
 
@@ -17,10 +19,13 @@ public:
     int readKey() override { return next_ < keys_.size() ? keys_[next_++] : EndOfInput; }
 
 protected:
-    void emitText(std::string_view cp850Text) override;
-    void emitClearScreen() override;
-    void emitClearToEndOfLine() override;
-    void emitCursor(int column, int row) override;
+    void emitText(std::string_view cp850Text) override {
+        const std::string utf8 = cp850ToUtf8(cp850Text);  // the page's text screen takes Unicode
+        kalmoraPageText(utf8.data(), int(utf8.size()));
+    }
+    void emitClearScreen() override { kalmoraPageClearScreen(); }
+    void emitClearToEndOfLine() override { kalmoraPageClearToEndOfLine(); }
+    void emitCursor(int column, int row) override { kalmoraPageCursor(column, row); }
 
 private:
     std::vector<int> keys_;

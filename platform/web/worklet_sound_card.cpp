@@ -19,9 +19,9 @@ constexpr size_t PushFrames = 1024;
 // How far the mix runs ahead of the frame heard: enough for the page's slowest turns.
 constexpr double AheadFrames = 0.2 * SoundOutputRate;
 
+// The card the page hears: mixes ahead of the worklet inside the show's waits.
 class WorkletSoundCard final : public SoundCard {
 public:
-    explicit WorkletSoundCard(std::function<bool()> live) : live_(std::move(live)) { player_.setDraft(true); }
     ~WorkletSoundCard() override { closeDevice(); }
 
     int openDevice() override {
@@ -32,65 +32,37 @@ public:
         resetOrders();
         return 0;
     }
-
     void closeDevice() override {
-        catchUp();
         if (open_) kalmoraAudioClose();
         open_ = output_ = music_ = false;
         player_.unload();
     }
-
     int loadModule(std::span<const uint8_t> gdm) override {
-        catchUp();
         music_ = false;
         const int e = player_.load(gdm);
-        player_.setDraft(!heard_);
         resetOrders();
         return e;
     }
     void freeModule() override {
-        catchUp();
         music_ = false;
         player_.unload();
     }
-    void startOutput(int) override {
-        catchUp();
-        output_ = true;
-    }
-    void stopOutput() override {
-        catchUp();
-        output_ = false;
-    }
-    void startMusic() override {
-        catchUp();
-        music_ = player_.loaded();
-    }
-    void stopMusic() override {
-        catchUp();
-        music_ = false;
-    }
-
-    uint8_t currentOrder() override {
-        if (!heard_) {
-            catchUp();
-            return player_.order();
-        }
-        return heardMark().order;
-    }
-    int currentRow() override { return heard_ ? heardMark().row : player_.row(); }
+    void startOutput(int) override { output_ = true; }
+    void stopOutput() override { output_ = false; }
+    void startMusic() override { music_ = player_.loaded(); }
+    void stopMusic() override { music_ = false; }
+    uint8_t currentOrder() override { return heardMark().order; }
+    int currentRow() override { return heardMark().row; }
     bool musicPlaying() override { return output_ && music_; }
+    void advanceTo(uint64_t) override { topUp(); }
 
-    void advanceTo(uint64_t cycles) override {
-        due_ = std::max(due_, cycles * uint64_t(SoundOutputRate) / TimerInputHz);
-        if (!heard_ && live_()) {
-            catchUp();  // the draft reaches the moment the show is heard from
-            heard_ = true;
-            player_.setDraft(false);
-            resetOrders();
-        }
-        if (heard_) topUp();
+    void resumePlayback(ModulePlayer& from, const PlaybackSwitches& switches) override {
+        if (!switches.deviceOpen || openDevice() != 0) return;  // no speakers: the show goes on silent
+        player_.swap(from);
+        music_ = switches.music && player_.loaded();
+        output_ = switches.output;
+        resetOrders();
     }
-    bool mixesOffline() const override { return open_; }
 
 private:
     struct OrderMark {
@@ -98,13 +70,6 @@ private:
         uint8_t order;
         uint8_t row;
     };
-
-    // Before the show is heard: every frame due is passed over, with the switches of its moment.
-    void catchUp() {
-        if (heard_ || due_ <= frame_) return;
-        if (open_ && output_ && music_) player_.pass(size_t(due_ - frame_), SoundOutputRate);
-        frame_ = due_;
-    }
 
     void resetOrders() {
         orders_.clear();
@@ -121,7 +86,7 @@ private:
         return *mark;
     }
 
-    // Mixes until the worklet holds AheadFrames beyond the frame heard. Silence while the music is
+    // Mixes until the worklet holds AheadFrames beyond the frame heard: silence while the music is
     // stopped, nothing while the output is.
     void topUp() {
         if (!open_ || !output_) return;
@@ -145,23 +110,60 @@ private:
         while (orders_.size() > 1 && double(orders_[1].frame) <= heard) orders_.pop_front();
     }
 
-    std::function<bool()> live_;
     ModulePlayer player_;
     bool open_ = false;
     bool output_ = false;
     bool music_ = false;
-    bool heard_ = false;
-    uint64_t frame_ = 0;  // before the show is heard: frames passed over
-    uint64_t due_ = 0;
     uint64_t framesMixed_ = 0;  // frames handed to the worklet since the device opened
     std::deque<OrderMark> orders_{OrderMark{0, 0, 0}};
     std::array<int16_t, 2 * PushFrames> chunk_{};
 };
 
+// Before the scene the run starts at, the offline card keeps the music's time unheard (a draft);
+// from there the worklet card plays on from the very frame the offline mix reached.
+class PageSoundCard final : public SoundCard {
+public:
+    explicit PageSoundCard(std::function<bool()> live) : live_(std::move(live)) {}
+
+    int openDevice() override { return card().openDevice(); }
+    void closeDevice() override { card().closeDevice(); }
+    int loadModule(std::span<const uint8_t> gdm) override { return card().loadModule(gdm); }
+    void freeModule() override { card().freeModule(); }
+    void startOutput(int channels) override { card().startOutput(channels); }
+    void stopOutput() override { card().stopOutput(); }
+    void startMusic() override { card().startMusic(); }
+    void stopMusic() override { card().stopMusic(); }
+    uint8_t currentOrder() override { return card().currentOrder(); }
+    int currentRow() override { return card().currentRow(); }
+    bool musicPlaying() override { return card().musicPlaying(); }
+    void advanceTo(uint64_t cycles) override {
+        if (!heard_) offline_->advanceTo(cycles);  // its time first: it may hand over at this moment
+        SoundCard& c = card();
+        if (heard_) c.advanceTo(cycles);
+    }
+    bool mixesOffline() const override { return !heard_ && offline_->mixesOffline(); }
+
+private:
+    SoundCard& card() {
+        if (!heard_ && live_()) {
+            heard_ = true;
+            ModulePlayer playback;
+            const PlaybackSwitches switches = offline_->releasePlayback(playback);
+            worklet_.resumePlayback(playback, switches);
+        }
+        return heard_ ? static_cast<SoundCard&>(worklet_) : *offline_;
+    }
+
+    std::function<bool()> live_;
+    bool heard_ = false;
+    std::unique_ptr<SoundCard> offline_ = makeOfflineSoundCard();
+    WorkletSoundCard worklet_;
+};
+
 }  // namespace
 
 std::unique_ptr<SoundCard> makeWorkletSoundCard(std::function<bool()> live) {
-    return std::make_unique<WorkletSoundCard>(std::move(live));
+    return std::make_unique<PageSoundCard>(std::move(live));
 }
 
 // The machine's own choice: the offline card in virtual time (tests under node); the page sets the

@@ -4,7 +4,8 @@
 //  - in headless Chromium, the deterministic clock: the canvas shows, at every golden time, the
 //    very pixels of the desktop's PNG frame;
 //  - in headless Chromium, real time with music: the show advances, the page stays responsive,
-//    the audio worklet is fed and plays; Space pauses and resumes, Escape ends the show.
+//    the audio worklet is fed and plays; Space pauses and resumes, Escape ends the show; a start
+//    at a scene runs ahead and then plays on with its music.
 // Usage: node run.mjs --page build-web/page --native build
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -177,6 +178,27 @@ async function realTimeRun(browser, url) {
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
 }
 
+// A start at a scene: the show runs ahead unheard and unseen, then plays on there with its music.
+async function startAtRun(browser, url) {
+  const scenes = JSON.parse(readFileSync(path.join(pageDir, 'scenes.json'), 'utf8'));
+  const donuts = scenes.find((s) => s.part === 1 && s.number === 5);
+  expect(donuts && donuts.start > 30, 'no scene 1.5 in scenes.json');
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const started = Date.now();
+  await page.goto(`${url}?sound=1&scene=1.5`);
+  await waitFor(page, () => window.kalmora.pictures > 0, 30000, 'the first picture');
+  const ahead = (Date.now() - started) / 1000;
+  expect(ahead < donuts.start / 3, `the first picture of scene 1.5 (at ${donuts.start} s) took ${ahead} s`);
+  const heard = await page.evaluate(() => window.kalmora.heard());
+  await new Promise((r) => setTimeout(r, 2000));
+  const later = await page.evaluate(() => window.kalmora.heard());
+  expect(later - heard > 48000, `the worklet played ${later - heard} frames in 2 s after the start`);
+  await page.close();
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+}
+
 await check('whole show under node, silent: golden frames, every 50 ms as the desktop', () => nodeRun('0', 'silent.txt'));
 await check('whole show under node, with music: golden frames, every 50 ms as the desktop', () => nodeRun('1', 'music.txt'));
 const server = await serveFolder(pageDir);
@@ -185,6 +207,7 @@ await check('headless Chromium starts', async () => { chromium = await launchChr
 if (chromium) {
   await check('canvas pixels at the golden times, silent, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '0'));
   await check('canvas pixels at the golden times, with music, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '1'));
+  await check('a start at scene 1.5 with music: run ahead, then heard', () => startAtRun(chromium.browser, server.url));
   await check('real time with music: advances, responsive, worklet fed; Space pauses; Escape ends', () => realTimeRun(chromium.browser, server.url));
   await chromium.close();
 }
