@@ -4,7 +4,8 @@
 //  - in headless Chromium, the deterministic clock: the canvas shows, at every golden time, the
 //    very pixels of the desktop's PNG frame;
 //  - in headless Chromium, real time with music: the show advances, the page stays responsive,
-//    the audio worklet is fed and plays; Space pauses and resumes, Escape ends the show; a start
+//    the audio worklet is fed and plays; Space pauses and resumes, Tab shows the study overlay,
+//    Escape ends the show; a start
 //    at a scene runs ahead and then plays on with its music.
 // Usage: node run.mjs --page build-web/page --native build
 import { execFileSync } from 'node:child_process';
@@ -170,6 +171,12 @@ async function realTimeRun(browser, url) {
   const e = await state();
   expect(e.pictures - d.pictures > 30, 'the show did not go on after the pause');
 
+  await page.keyboard.press('Tab');
+  await waitFor(page, () => {
+    const overlay = document.getElementById('overlay');
+    return !overlay.hidden && overlay.width === 320 && overlay.height > 1;
+  }, 3000, 'the study overlay after Tab');
+
   await page.keyboard.press('Escape');
   await waitFor(page, () => window.kalmora.ended !== null, 10000, 'the end after Escape');
   const ended = await page.evaluate(() => window.kalmora.ended);
@@ -208,7 +215,7 @@ if (chromium) {
   await check('canvas pixels at the golden times, silent, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '0'));
   await check('canvas pixels at the golden times, with music, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '1'));
   await check('a start at scene 1.5 with music: run ahead, then heard', () => startAtRun(chromium.browser, server.url));
-  await check('real time with music: advances, responsive, worklet fed; Space pauses; Escape ends', () => realTimeRun(chromium.browser, server.url));
+  await check('real time with music: advances, responsive, worklet fed; Space pauses; Tab shows the overlay; Escape ends', () => realTimeRun(chromium.browser, server.url));
   await chromium.close();
 }
 await server.close();
