@@ -65,8 +65,11 @@ uint64_t Clock::refreshNumber() const { return refreshAt(now()); }
 void Clock::waitForNextEvent(uint64_t wakeAtCycles) {
     const uint64_t t = now();
     if (mode_ == TimeMode::Virtual && pacer_) {
-        waitPaced(wakeAtCycles);
-        return;
+        if (pacer_->pacing()) {
+            waitPaced(wakeAtCycles);
+            return;
+        }
+        pacer_->breathe();
     }
     if (mode_ == TimeMode::Virtual) {
         const uint64_t n = refreshNumber();

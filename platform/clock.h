@@ -22,10 +22,14 @@ enum class TimeMode { Real, Virtual };
 
 // Real time kept by a host that has no threads (the web page): each wait of a virtual clock that
 // has a pacer sleeps, giving the host its turn, until the host's clock reaches the moment waited
-// for; time then moves to the host's time and every tick due by then is delivered.
+// for; time then moves to the host's time and every tick due by then is delivered. While the pacer
+// does not pace (the run goes ahead to a later scene), the clock steps as any virtual clock does.
 class HostPacer {
 public:
     virtual ~HostPacer() = default;
+    virtual bool pacing() = 0;
+    // At each step while not pacing: the host may take a turn now and then.
+    virtual void breathe() {}
     // Sleeps until the host's time reaches `cycles` or something the run must see happened; returns
     // the host's time in cycles (earlier or later than `cycles`).
     virtual uint64_t waitUntil(uint64_t cycles) = 0;

@@ -82,7 +82,11 @@ int runPage(const PageOptions& o) {
         machine.addDisplay(std::make_unique<platform::CanvasDisplay>(o.virtualTime ? nullptr : &pacer, live, o.captureTimesMs));
     }
 
-    return app::runShow(machine, std::nullopt);
+    const int code = app::runShow(machine, std::nullopt);
+    if (!machine.startAtReached() && machine.sceneLog().showCompleted()) {
+        kalmoraPageStatus(("The show has no scene " + o.scene + ".").c_str());
+    }
+    return code;
 }
 
 }  // namespace

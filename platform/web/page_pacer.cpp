@@ -17,19 +17,16 @@ double PagePacer::nowMs() const { return emscripten_get_now(); }
 
 double PagePacer::pageMsAt(uint64_t cycles) const { return started_ ? originMs_ + double(cycles) / CyclesPerMs : 0; }
 
+void PagePacer::breathe() {
+    if (nowMs() - lastYieldMs_ < UnpacedYieldEveryMs) return;
+    emscripten_sleep(0);
+    lastYieldMs_ = nowMs();
+}
+
 uint64_t PagePacer::waitUntil(uint64_t cycles) {
-    if (!live_()) {
-        // Running ahead to the scene asked for: no pacing, but the page keeps breathing.
-        if (nowMs() - lastYieldMs_ >= UnpacedYieldEveryMs) {
-            emscripten_sleep(0);
-            lastYieldMs_ = nowMs();
-        }
-        unpacedCycles_ = cycles;
-        return cycles;
-    }
-    if (!started_) {
+    if (!started_) {  // the show's time from here on is the page's
         started_ = true;
-        originMs_ = nowMs() - double(unpacedCycles_) / CyclesPerMs;
+        originMs_ = nowMs() - double(cycles) / CyclesPerMs;
     }
     for (;;) {
         if (kalmoraPagePaused()) {

@@ -160,7 +160,7 @@
   // --- sound: the audio worklet ---
 
   let audio = null;
-  report.heard = () => (audio ? audio.played : 0);  // frames the worklet has played
+  report.heard = () => (audio ? audio.playedBefore + audio.played : 0);  // frames the worklet has played
   let paused = false, pausedByHiding = false, quitAsked = false, studyShown = settings.study;
 
   async function openAudio() {
@@ -173,15 +173,20 @@
     node.connect(context.destination);
     if (context.state !== 'running') await Promise.race([context.resume(), new Promise((r) => setTimeout(r, 300))]);
     const a = {
-      context, node, generation: 0, sent: 0, played: 0, playedAt: 0,
+      context, node, generation: 0, sent: 0, played: 0, playedAt: 0, playedBefore: 0,
       open() {
+        this.playedBefore += this.played;
         this.generation++;
         this.sent = this.played = 0;
         this.playedAt = performance.now();
         node.port.postMessage({ reset: this.generation });
         return true;
       },
-      close() { node.port.postMessage({ reset: ++this.generation }); this.sent = this.played = 0; },
+      close() {
+        node.port.postMessage({ reset: ++this.generation });
+        this.playedBefore += this.played;
+        this.sent = this.played = 0;
+      },
       push(samples, frames) {
         const left = new Float32Array(frames), right = new Float32Array(frames);
         for (let i = 0; i < frames; i++) {
