@@ -20,7 +20,7 @@ void throwIfInterrupted() {
 void clearInterrupt() { interrupted = false; }
 void requestInterrupt() { interrupted = true; }
 
-RawInputScope::RawInputScope() = default;
+RawInputScope::RawInputScope() { active_ = false; }  // no terminal to make raw
 RawInputScope::~RawInputScope() = default;
 
 }  // namespace platform
