@@ -1,6 +1,6 @@
 // The web page's figures, measured side by side with the desktop program (after scripts/web build):
 //  1. the whole show in virtual time, silent: under node against the native program (RUNS each,
-//     medians; one core each via taskset when there is one);
+//     medians; one core each via taskset, then unpinned);
 //  2. the download: wasm, script, page files and packs, raw and gzipped;
 //  3. the time from the click on "Music" to the first picture, on localhost in headless Chromium;
 //  4. real time with music in headless Chromium for SECONDS (default 60; the whole show is about
@@ -27,23 +27,26 @@ const { launchChromium, serveFolder } = await import(path.join(root, 'tests/web/
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const haveTaskset = spawnSync('taskset', ['-c', '0', 'true']).status === 0;
 
-// 1. Whole show, virtual time, silent.
-const nativeSeconds = [], nodeSeconds = [];
-for (let i = 0; i < runs; i++) {
-  const start = process.hrtime.bigint();
-  const command = [path.join(nativeDir, 'kalmora'), '--data', nativeDir, '--headless', '--virtual-time'];
-  spawnSync(haveTaskset ? 'taskset' : command[0], haveTaskset ? ['-c', '1', ...command] : command.slice(1),
-    { input: '0', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
-  nativeSeconds.push(Number(process.hrtime.bigint() - start) / 1e9);
-  const script = `import { runUnderNode } from ${JSON.stringify(path.join(root, 'tests/web/harness.mjs'))};
-    const t = process.hrtime.bigint(); await runUnderNode(${JSON.stringify(pageDir)}, ['sound=0', 'virtual=1']);
-    console.log(Number(process.hrtime.bigint() - t) / 1e9);`;
-  const node = haveTaskset ? ['taskset', ['-c', '1', process.execPath, '--input-type=module', '-e', script]]
-                           : [process.execPath, ['--input-type=module', '-e', script]];
-  nodeSeconds.push(Number(execFileSync(node[0], node[1]).toString().trim()));
+// 1. Whole show, virtual time, silent: each program on one core (node's compiler threads share
+// it), then each free to use the machine's cores as it likes.
+for (const pinned of haveTaskset ? [true, false] : [false]) {
+  const nativeSeconds = [], nodeSeconds = [];
+  const onOneCore = (command) => (pinned ? ['taskset', ['-c', '1', ...command]] : [command[0], command.slice(1)]);
+  for (let i = 0; i < runs; i++) {
+    const start = process.hrtime.bigint();
+    const [program, args] = onOneCore([path.join(nativeDir, 'kalmora'), '--data', nativeDir, '--headless', '--virtual-time']);
+    spawnSync(program, args, { input: '0', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
+    nativeSeconds.push(Number(process.hrtime.bigint() - start) / 1e9);
+    const script = `import { runUnderNode } from ${JSON.stringify(path.join(root, 'tests/web/harness.mjs'))};
+      const t = process.hrtime.bigint(); await runUnderNode(${JSON.stringify(pageDir)}, ['sound=0', 'virtual=1']);
+      console.log(Number(process.hrtime.bigint() - t) / 1e9);`;
+    const [node, nodeArgs] = onOneCore([process.execPath, '--input-type=module', '-e', script]);
+    nodeSeconds.push(Number(execFileSync(node, nodeArgs).toString().trim()));
+  }
+  const n = median(nativeSeconds), w = median(nodeSeconds);
+  console.log(`whole show, virtual time, silent, ${pinned ? 'one core each' : 'unpinned'} (median of ${runs}): ` +
+    `native ${n.toFixed(2)} s, node ${w.toFixed(2)} s: ${(w / n).toFixed(2)}x (goal 1.5x at most)`);
 }
-const n = median(nativeSeconds), w = median(nodeSeconds);
-console.log(`whole show, virtual time, silent (median of ${runs}): native ${n.toFixed(2)} s, node ${w.toFixed(2)} s: ${(w / n).toFixed(2)}x (goal 1.5x at most)`);
 
 // 2. The download.
 let raw = 0, gzipped = 0;
