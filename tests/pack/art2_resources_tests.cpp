@@ -70,7 +70,12 @@ TEST(Art2Resources, WomanPicturesShareTheBlackToWhiteRamp) {
     EXPECT_GT(int(oobw.palette[40 * 3 + 2]), int(oobw.palette[40 * 3])) << "dark blue on the way up";
     EXPECT_EQ(picture(3).palette, oobw.palette);
     EXPECT_EQ(picture(4).palette, oobw.palette);
-    EXPECT_GT(coloursUsed(picture(3)).size(), 200u) << "a smooth highlight in 256 shades";
+    // The smooth highlight: every step of the ramp between its rim and white, the rim brighter
+    // than the backdrop's brightest dots, so her edges never sink into them.
+    const std::set<uint8_t> highlight = coloursUsed(picture(3));
+    EXPECT_EQ(*highlight.rbegin(), 255);
+    EXPECT_EQ(highlight.size(), size_t(256 - *highlight.begin())) << "no step left out";
+    EXPECT_GT(*highlight.begin(), *coloursUsed(picture(4)).rbegin());
 }
 
 TEST(Art2Resources, PicturesDrawnInAnotherPicturesPalette) {
@@ -176,14 +181,18 @@ TEST(Art2Resources, FaceAndCreditsStandOnTheBackdropColour) {
     }
 }
 
-TEST(Art2Resources, WarpFramesAreSmallDistortionsOfTheLattice) {
+TEST(Art2Resources, WarpFramesBendTheFaceWithoutFoldingACell) {
     using namespace pack::art::part2;
     const Bytes bytes = make(20);
     ASSERT_EQ(bytes.size(), 7600u);
     const WarpGrid lattice = warpLattice();
     EXPECT_EQ(lattice[9][9].x, 319);
     EXPECT_EQ(lattice[9][9].y, 199);
+    // Cells are 319 / 9 x 199 / 9 pixels: neighbouring points move apart or together by at most
+    // 60 % of that (x 21, y 13 pixels), so a cell never folds.
+    constexpr int MaxMove = 12, MaxSpreadX = 21, MaxSpreadY = 13;
     std::set<Bytes> distinct;
+    int farthest = 0;
     for (int f = 0; f < WarpFrameCount; ++f) {
         SCOPED_TRACE(f);
         const Bytes frame(bytes.begin() + f * 400, bytes.begin() + (f + 1) * 400);
@@ -192,26 +201,34 @@ TEST(Art2Resources, WarpFramesAreSmallDistortionsOfTheLattice) {
             const size_t o = size_t((j * 10 + i) * 4 + field * 2);
             return int16_t(frame[o] | frame[o + 1] << 8);
         };
+        auto move = [&](int j, int i, int field) {
+            return at(j, i, field) - (field == 0 ? lattice[size_t(j)][size_t(i)].y : lattice[size_t(j)][size_t(i)].x);
+        };
         int moved = 0;
         for (int j = 0; j < 10; ++j)
-            for (int i = 0; i < 10; ++i) {
-                const int dy = at(j, i, 0) - lattice[size_t(j)][size_t(i)].y;
-                const int dx = at(j, i, 1) - lattice[size_t(j)][size_t(i)].x;
-                EXPECT_LE(std::abs(dy), 6) << i << "," << j;
-                EXPECT_LE(std::abs(dx), 6) << i << "," << j;
-                if ((i == 0 || j == 0 || j == 9) && i != 9) {
+            for (int i = 0; i < 9; ++i) {
+                const int dy = move(j, i, 0), dx = move(j, i, 1);
+                EXPECT_LE(std::abs(dy), MaxMove) << i << "," << j;
+                EXPECT_LE(std::abs(dx), MaxMove) << i << "," << j;
+                farthest = std::max({farthest, std::abs(dx), std::abs(dy)});
+                if (i == 0 || j == 0 || j == 9) {
                     EXPECT_TRUE(dx == 0 && dy == 0) << "edge " << i << "," << j;
                 }
                 moved += dx != 0 || dy != 0;
+                for (const int field : {0, 1}) {
+                    const int limit = field == 0 ? MaxSpreadY : MaxSpreadX;
+                    if (i < 8) {
+                        EXPECT_LE(std::abs(move(j, i + 1, field) - move(j, i, field)), limit) << i << "," << j;
+                    }
+                    if (j < 9) {
+                        EXPECT_LE(std::abs(move(j + 1, i, field) - move(j, i, field)), limit) << i << "," << j;
+                    }
+                }
             }
         EXPECT_GT(moved, 20);
         for (int j = 0; j < 10; ++j) EXPECT_NEAR(at(j, 9, 1), 315, 1);
-        // The drawn cells (columns 0..6) never fold over.
-        for (int j = 0; j < 10; ++j)
-            for (int i = 0; i < 7; ++i) EXPECT_LT(at(j, i, 1), at(j, i + 1, 1)) << i << "," << j;
-        for (int j = 0; j < 9; ++j)
-            for (int i = 0; i < 8; ++i) EXPECT_LT(at(j, i, 0), at(j + 1, i, 0)) << i << "," << j;
     }
+    EXPECT_GE(farthest, 8) << "the face visibly bends";
     EXPECT_EQ(distinct.size(), size_t(WarpFrameCount));
 }
 

@@ -69,7 +69,7 @@ std::optional<Image> paintOo(int detail) {
             const int32_t d = spotDistance(x, y);
             const int32_t core = 65536 - smoothStep(0, 90 * 16, d);
             const int32_t glow = 65536 - smoothStep(0, 150 * 16, d);
-            int32_t v = RimShade + int32_t((int64_t(core) * 45 + int64_t(glow) * (210 - RimShade)) / 65536);
+            int32_t v = RimShade + int32_t((int64_t(core) * 50 + int64_t(glow) * (210 - RimShade)) / 65536);
             v = std::clamp(v, 0, 255) / quantum * quantum;
             image.at(x, y) = uint8_t(v);
         }
