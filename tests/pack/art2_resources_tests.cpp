@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "resources/size_tables.h"
@@ -108,13 +109,42 @@ TEST(Art2Resources, RoadTexelsAndShadeTableStayInThePlanetPalette) {
 TEST(Art2Resources, SeaHeightsAndPalette) {
     const Bytes heights = make(18);
     ASSERT_EQ(heights.size(), 65536u);
-    EXPECT_GE(*std::min_element(heights.begin(), heights.end()), 2);
-    EXPECT_LE(*std::max_element(heights.begin(), heights.end()), 250);
+    // The whole range: the scene averages three samples of the map, which flattens it.
+    const uint8_t lowest = *std::min_element(heights.begin(), heights.end());
+    const uint8_t highest = *std::max_element(heights.begin(), heights.end());
+    EXPECT_GE(lowest, 2);
+    EXPECT_LE(lowest, 10);
+    EXPECT_GE(highest, 240);
+    EXPECT_LE(highest, 250);
     const Image voxel = picture(19);
     EXPECT_EQ(coloursUsed(voxel).size(), 1u);
     EXPECT_EQ(brightness(voxel, 0), 0);
     EXPECT_EQ(brightness(voxel, 255), 9 * 255);
     for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(voxel, i), brightness(voxel, i - 1)) << i;
+    // The water's colours reach about 190: foam (pale) from 150, white by 185.
+    EXPECT_LT(brightness(voxel, 120), 9 * 255 / 2);
+    EXPECT_GT(brightness(voxel, 160), 9 * 255 * 3 / 4);
+    EXPECT_GT(brightness(voxel, 185), 9 * 255 * 95 / 100);
+}
+
+TEST(Art2Resources, CarRampsMatchTheFacesThatUseThem) {
+    // froad.fgd's ramps of 32 from 128: the car's body (red), windows (dark glass), tyres (black
+    // rubber) and lamps (amber), each from a face seen edge-on to one facing the viewer.
+    const Image froad = picture(16);
+    auto colour = [&](int i) {
+        const size_t at = size_t(i) * 3;
+        return std::array<int, 3>{froad.palette[at], froad.palette[at + 1], froad.palette[at + 2]};
+    };
+    for (int ramp = 128; ramp < 256; ramp += 32)
+        for (int i = ramp + 1; i < ramp + 32; ++i) EXPECT_GE(brightness(froad, i), brightness(froad, i - 1)) << i;
+    const auto body = colour(128 + 28), glass = colour(160 + 28), lamp = colour(224 + 28);
+    EXPECT_GT(body[0], 2 * body[1]) << "a red body";
+    EXPECT_GT(glass[2], glass[0]) << "tinted glass";
+    auto luma = [&](int i) { const auto c = colour(i); return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000; };
+    EXPECT_LT(luma(160 + 24), luma(128 + 24)) << "glass darker than the body";
+    EXPECT_LT(luma(192 + 31), 64) << "black rubber";
+    EXPECT_GT(lamp[0], lamp[2] + 60) << "amber lamps";
+    EXPECT_GT(lamp[1], lamp[2] + 40);
 }
 
 // A seam is no rougher than the worst boundary between two neighbouring columns (or rows) inside.

@@ -28,8 +28,8 @@ void roadPalette(Image& image) {
     paletteGradient(image, 96, 127, {{0, 16, 24}, {0, 80, 110}, {20, 180, 220}, {140, 240, 255}, {255, 255, 255}});
     // The car: each ramp from a face seen edge-on (first index) to one facing the viewer (last).
     paletteGradient(image, 128, 159, {{14, 0, 2}, {70, 4, 8}, {140, 12, 16}, {200, 24, 24}, {236, 44, 34}, {255, 96, 74}});
-    paletteGradient(image, 160, 191, {{2, 4, 8}, {10, 16, 28}, {24, 40, 64}, {60, 90, 130}, {150, 190, 230}});
-    paletteGradient(image, 192, 223, {{0, 0, 0}, {8, 8, 10}, {22, 22, 26}, {44, 44, 50}, {80, 80, 88}});
+    paletteGradient(image, 160, 191, {{2, 4, 8}, {8, 12, 22}, {16, 26, 44}, {34, 54, 84}, {100, 140, 190}});
+    paletteGradient(image, 192, 223, {{0, 0, 0}, {6, 6, 8}, {16, 16, 20}, {30, 30, 34}, {58, 58, 64}});
     paletteGradient(image, 224, 255, {{30, 10, 0}, {140, 60, 0}, {240, 150, 20}, {255, 210, 80}, {255, 250, 210}});
 }
 
