@@ -6,6 +6,9 @@
 namespace app {
 namespace {
 
+// The latest show time --at takes: its milliseconds fit 32 bits.
+constexpr uint64_t MaxShowSeconds = 4000000;
+
 bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -16,7 +19,11 @@ bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
         uint64_t whole = 0, frac = 0;
         int fracDigits = 0;
         size_t i = 0;
-        for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) whole = whole * 10 + uint64_t(item[i] - '0');
+        // Refused while it is read: a longer number would wrap around before it could be compared.
+        for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
+            whole = whole * 10 + uint64_t(item[i] - '0');
+            if (whole > MaxShowSeconds) return false;
+        }
         if (i == 0 && (item.size() < 2 || item[0] != '.')) return false;
         if (i < item.size()) {
             if (item[i] != '.') return false;
@@ -30,7 +37,6 @@ bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
             frac *= 10;
             ++fracDigits;
         }
-        if (whole > 4000000) return false;
         out.push_back(uint32_t(whole * 1000 + frac));
         if (comma == std::string::npos) break;
         pos = comma + 1;
