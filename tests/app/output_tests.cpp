@@ -65,7 +65,9 @@ TEST(Output, ShowTimesPastTheEndAreSaid) {
 // Standard output is a pipe whose reader has gone: the program ends its own way, says so on standard
 // error and exits 1, rather than being ended by SIGPIPE.
 TEST(Output, AStandardOutputNobodyReadsIsSaidAndNotASignal) {
-    const std::vector<std::vector<std::string>> cases = {{"--help"}, {"--list-scenes"}, SilentPartTwo};
+    std::vector<std::string> partTwo = {"--headless", "--virtual-time"};
+    partTwo.insert(partTwo.end(), SilentPartTwo.begin(), SilentPartTwo.end());
+    const std::vector<std::vector<std::string>> cases = {{"--help"}, {"--list-scenes"}, partTwo};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0]);
         int out[2], err[2];
