@@ -89,7 +89,14 @@ std::string usageText() {
            "                       short of memory (for testing the way out); --stats counts them\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
-           "screenshot, Tab shows or hides the study overlay.\n";
+           "screenshot, Tab shows or hides the study overlay.\n"
+           "Exit codes: 255 at every end of the show as it is played (after the closing text, an error\n"
+           "message, or the viewer quitting); 0 after a finished recording, --help, --version, --picture\n"
+           "or --list-scenes; 1 when output could not be made whole (a recording that failed or was cut\n"
+           "short by an error, a frame or hash not written, --at times past the end, standard output\n"
+           "lost) or --list-scenes could not run the show; 2 for a bad option or an unknown --start-at\n"
+           "scene; 128 + N for a recording that signal N ended (130 for Ctrl-C, 143 for SIGTERM, 129\n"
+           "for SIGHUP), nothing written.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
