@@ -2,9 +2,6 @@
 // times past the show's end, a standard output nobody reads any more.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,33 +67,10 @@ TEST(Output, AStandardOutputNobodyReadsIsSaidAndNotASignal) {
     const std::vector<std::vector<std::string>> cases = {{"--help"}, {"--list-scenes"}, partTwo};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0]);
-        int out[2], err[2];
-        ASSERT_EQ(::pipe(out), 0);
-        ASSERT_EQ(::pipe(err), 0);
-        ::close(out[0]);  // nobody will read
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
-            ::close(err[0]);
-            const std::vector<std::string> argv = kalmora(args);
-            std::vector<char*> raw;
-            for (const std::string& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
-            raw.push_back(nullptr);
-            ::execv(raw[0], raw.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        ::close(err[1]);
-        std::string said;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
-        ::close(err[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(said.find("kalmora: cannot write to standard output: Broken pipe"), std::string::npos) << said;
+        const auto r = testing_support::runProcessWithUnreadOutput(kalmora(args));
+        ASSERT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.output.find("kalmora: cannot write to standard output: Broken pipe"), std::string::npos) << r.output;
     }
 }
 

@@ -22,12 +22,8 @@
 namespace {
 
 using testing_support::Ending;
+using testing_support::pathExists;
 using testing_support::PtySession;
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 // Stand-ins for ffmpeg: both note their process number and open their output as ffmpeg does.
 const char* const ReadingEncoder =
@@ -66,9 +62,9 @@ struct Recording {
         return true;
     }
     void expectNothingLeft(const Ending& e) const {
-        EXPECT_FALSE(exists(video)) << e.output;
-        EXPECT_FALSE(exists(video + ".part"));
-        EXPECT_FALSE(exists(video + ".ffmpeg-log"));
+        EXPECT_FALSE(pathExists(video)) << e.output;
+        EXPECT_FALSE(pathExists(video + ".part"));
+        EXPECT_FALSE(pathExists(video + ".ffmpeg-log"));
         EXPECT_FALSE(encoderAlive());
         EXPECT_TRUE(e.terminalRestored);
     }

@@ -21,19 +21,28 @@ void writeScript(const std::string& path, const std::string& body) {
 
 std::string kalmoraBinary() { return std::string(KALMORA_BINARY_DIR) + "/kalmora"; }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input,
-                         const std::vector<std::string>& extraEnvironment, int timeoutMs) {
-    int in[2], out[2];
+namespace {
+
+// Runs the program; with `unreadStandardOutput` its standard output is a pipe whose reader is
+// already gone, and only standard error is collected.
+ProcessResult run(const std::vector<std::string>& argv, const std::string& input,
+                  const std::vector<std::string>& extraEnvironment, int timeoutMs, bool unreadStandardOutput) {
+    int in[2], out[2], unread[2] = {-1, -1};
     if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
+    if (unreadStandardOutput) {
+        if (::pipe(unread) != 0) return {};
+        ::close(unread[0]);
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(unreadStandardOutput ? unread[1] : out[1], STDOUT_FILENO);
         ::dup2(out[1], STDERR_FILENO);
         ::close(in[0]);
         ::close(in[1]);
         ::close(out[0]);
         ::close(out[1]);
+        if (unreadStandardOutput) ::close(unread[1]);
         for (const std::string& e : extraEnvironment) ::putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -43,6 +52,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     }
     ::close(in[0]);
     ::close(out[1]);
+    if (unreadStandardOutput) ::close(unread[1]);
     if (!input.empty()) {
         [[maybe_unused]] ssize_t w = ::write(in[1], input.data(), input.size());
     }
@@ -67,6 +77,17 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     return r;
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input,
+                         const std::vector<std::string>& extraEnvironment, int timeoutMs) {
+    return run(argv, input, extraEnvironment, timeoutMs, false);
+}
+
+ProcessResult runProcessWithUnreadOutput(const std::vector<std::string>& argv) {
+    return run(argv, "", {}, 120000, true);
 }
 
 }  // namespace testing_support

@@ -18,6 +18,10 @@ struct ProcessResult {
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = "",
                          const std::vector<std::string>& extraEnvironment = {}, int timeoutMs = 0);
 
+// The same with standard output a pipe whose reader has gone (writes to it fail with EPIPE); the
+// result's output is standard error alone.
+ProcessResult runProcessWithUnreadOutput(const std::vector<std::string>& argv);
+
 // Writes a shell script (the text after "#!/bin/sh\n") and makes it executable: a stand-in for a
 // program the tested one starts, such as ffmpeg.
 void writeScript(const std::string& path, const std::string& body);
