@@ -37,6 +37,13 @@ bool isRegularOrMissing(const std::string& path, struct stat& st) {
     return S_ISREG(st.st_mode);
 }
 
+// A name that is a link (/dev/stdout, a link to a file elsewhere) is written through, never
+// replaced by a file of its own.
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
@@ -45,9 +52,10 @@ bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std
         return false;
     };
     struct stat st {};
-    if (!isRegularOrMissing(path, st)) {
+    const bool regularOrMissing = isRegularOrMissing(path, st);
+    if (!regularOrMissing || isLink(path)) {
         if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (regularOrMissing ? O_CREAT | O_TRUNC : 0), 0666);
         if (fd < 0) return fail(errno);
         const int written = writeAll(fd, bytes);
         const int closed = ::close(fd) == 0 ? 0 : errno;

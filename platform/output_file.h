@@ -2,7 +2,8 @@
 // A regular file is written under a temporary name beside it and takes its own name only when every
 // byte was written and the file closed without error; a failed write removes the temporary file and
 // leaves whatever had the name before untouched. A device or pipe that already exists under the
-// name (/dev/stdout, /dev/full) is written directly. Every failure is reported with its reason.
+// name (/dev/full), and a name that is a link (/dev/stdout), are written directly, through the
+// link. Every failure is reported with its reason.
 #pragma once
 
 #include <cstdint>
