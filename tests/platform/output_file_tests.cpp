@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,18 @@ TEST(OutputFile, AWholeFileTakesItsNameAndLeavesNothingElse) {
     ASSERT_TRUE(platform::readPngRgb(dir + "/f.png", w, h, back));
     EXPECT_TRUE(back == rgb);
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"f.png", "h.txt"}));
+}
+
+// A link under the name (as /dev/stdout is) is written through and stays a link.
+TEST(OutputFile, ALinkIsWrittenThrough) {
+    const std::string dir = testing_support::makeTempDirectory();
+    ASSERT_EQ(::symlink((dir + "/target.txt").c_str(), (dir + "/link.txt").c_str()), 0);
+    const std::vector<uint8_t> bytes = {'h', 'i', '\n'};
+    std::string error;
+    ASSERT_TRUE(platform::writeWholeFile(dir + "/link.txt", bytes, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.txt"));
+    EXPECT_EQ(testing_support::readWholeFile(dir + "/target.txt"), "hi\n");
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"link.txt", "target.txt"}));
 }
 
 TEST(OutputFile, AFullDeviceIsAFailureWithItsReason) {
