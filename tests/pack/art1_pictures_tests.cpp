@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -147,7 +148,9 @@ TEST(Art1Resources, PalettesAreRampsWhereTheScenesShadeThem) {
     // Headroom: lenses add up to 20 steps and the wipe darkens in steps of 4 inside each ramp.
     for (uint8_t p : title.pixels) ASSERT_TRUE((p >= 4 && p <= 107) || (p >= 184 && p <= 235)) << int(p);
     expectRampsRise(picture(21), 0, 64, 4, "helicopter landscape");
-    expectRampsRise(picture(22), 0, 64, 3, "tunnel texture");
+    const Image tunnel = picture(22);
+    expectRampsRise(tunnel, 1, 40, 4, "tunnel texture");
+    expectRampsRise(tunnel, 161, 31, 1, "tunnel texture violet");
 }
 
 // Average brightness step between neighbouring columns x and x + 1 (wrapping at 256).
@@ -196,6 +199,40 @@ TEST(Art1Resources, TunnelTextureAvoidsTwoByteValuesAndItsShadeTableDarkensToBla
             EXPECT_GE(luminance(texture, shade[size_t(s) * 256 + size_t(c)]) + 8,
                       luminance(texture, shade[size_t(s - 8) * 256 + size_t(c)])) << "colour " << c << " row " << s;
     }
+}
+
+// The textured rings show the wall in five bands of rows (one per pair of joints), each
+// quadrilateral 86 columns of one: columns 0-85 or 128-213, or, in the half that reads the texture
+// turned, 170-255 or 42-127. The wall reads as rings when the band edges are ring lines, the
+// quadrilaterals' edge columns are seams in every band, and each band has colours of its own.
+TEST(Art1Resources, TunnelWallFollowsTheRingsJointsAndQuadrilaterals) {
+    const Image wall = picture(22);
+    for (int y : {0, 50, 51, 101, 102, 152, 153, 203, 204, 255})
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(wall.at(x, y), 0) << "ring line at row " << y << " column " << x;
+    struct Edge {
+        int column, inward;  // a quadrilateral's edge column and the direction into it
+    };
+    const Edge edges[] = {{0, 1}, {85, -1}, {128, 1}, {213, -1}, {170, 1}, {255, -1}, {42, 1}, {127, -1}};
+    std::array<std::array<long, 3>, 5> mean{};
+    for (int band = 0; band < 5; ++band) {
+        const int first = band * 51 + 1, last = band == 4 ? 254 : band * 51 + 49;
+        for (const Edge& e : edges) {
+            int seams = 0;
+            for (int y = first; y <= last; ++y)
+                seams += luminance(wall, wall.at(e.column, y)) < luminance(wall, wall.at(e.column + 4 * e.inward, y));
+            EXPECT_GE(seams * 4, (last - first + 1) * 3) << "band " << band << " column " << e.column;
+        }
+        for (int y = first; y <= last; ++y)
+            for (int x = 0; x < 256; ++x)
+                for (int c = 0; c < 3; ++c) mean[size_t(band)][size_t(c)] += wall.palette[size_t(wall.at(x, y)) * 3 + size_t(c)];
+        for (long& c : mean[size_t(band)]) c /= long(last - first + 1) * 256;
+    }
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+            long distance = 0;
+            for (int c = 0; c < 3; ++c) distance += std::abs(mean[size_t(a)][size_t(c)] - mean[size_t(b)][size_t(c)]);
+            EXPECT_GE(distance, 30) << "bands " << a << " and " << b << " look alike";
+        }
 }
 
 TEST(Art1Emblem, DrawsWithinItsRadiusAndWrapsForTiles) {
