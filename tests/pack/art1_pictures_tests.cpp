@@ -9,6 +9,7 @@
 #include <string>
 
 #include "resources/size_tables.h"
+#include "scenes1/marble_melt.h"
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part1/emblem.h"
 #include "tools/pack/art/part1/pictures.h"
@@ -140,6 +141,37 @@ TEST(Art1Resources, MarbleAndMeltShareTheFourRampPaletteAndMeltOnlyInsideRows) {
             melting += melts;
         }
     EXPECT_GT(melting, 20000);
+}
+
+// The melt runs the scene's own twenty passes over the two pictures. It starts from the picture
+// just faded in, so no pixel jumps when the first pass shows; the passes visibly change the melting
+// pixels; and the last pass, the donuts' backdrop for their whole scene, is not dark.
+TEST(Art1Resources, MeltStartsFromTheBasePictureAndLeavesABrightBackdrop) {
+    const Image base = picture(8), meltPicture = picture(9);
+    std::vector<uint8_t> melt(65536, 0), mask(65536, 0), frame(64000, 0), firstPass;
+    std::copy(meltPicture.pixels.begin(), meltPicture.pixels.end(), melt.begin());
+    std::copy(meltPicture.pixels.begin(), meltPicture.pixels.end(), mask.begin());
+    int melting = 0;
+    for (size_t i = 0; i < 64000; ++i) {
+        if (!scenes1::meltsAt(mask[i])) continue;
+        ++melting;
+        ASSERT_EQ(melt[i], base.pixels[i]) << "the melt picture differs from the base at " << i % 320 << "," << i / 320;
+    }
+    for (int pass = 0; pass < scenes1::MeltPasses; ++pass) {
+        scenes1::meltPass(frame.data(), base.pixels.data(), melt.data(), mask.data());
+        if (pass == 0) firstPass = frame;
+    }
+    long change = 0;
+    for (size_t i = 0; i < 64000; ++i) change += std::abs(int(frame[i]) - int(firstPass[i]));
+    EXPECT_GE(change / melting, 4) << "mean change of a melting pixel over the passes";
+    // Behind the donuts the middle of the picture keeps strong contrast: its brightest tenth near
+    // white, its darkest tenth near black.
+    std::vector<int> middle;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 20; x < 300; ++x) middle.push_back(luminance(base, frame[size_t(y) * 320 + size_t(x)]));
+    std::sort(middle.begin(), middle.end());
+    EXPECT_GE(middle[middle.size() * 9 / 10], 7 * 190) << "the brightest tenth";
+    EXPECT_LE(middle[middle.size() / 10], 7 * 50) << "the darkest tenth";
 }
 
 TEST(Art1Resources, PalettesAreRampsWhereTheScenesShadeThem) {
