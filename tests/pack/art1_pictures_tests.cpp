@@ -178,7 +178,7 @@ TEST(Art1Resources, PalettesAreRampsWhereTheScenesShadeThem) {
     const Image title = picture(12);
     expectRampsRise(title, 0, 128, 2, "title");
     // Headroom: lenses add up to 20 steps and the wipe darkens in steps of 4 inside each ramp.
-    for (uint8_t p : title.pixels) ASSERT_TRUE((p >= 4 && p <= 107) || (p >= 184 && p <= 235)) << int(p);
+    for (uint8_t p : title.pixels) ASSERT_TRUE((p >= 4 && p <= 107) || (p >= 208 && p <= 235)) << int(p);
     expectRampsRise(picture(21), 0, 64, 4, "helicopter landscape");
     const Image tunnel = picture(22);
     expectRampsRise(tunnel, 1, 40, 4, "tunnel texture");
