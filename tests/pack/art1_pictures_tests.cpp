@@ -213,6 +213,23 @@ TEST(Art1Resources, WrappedTexturesTileWithoutASeam) {
     }
 }
 
+// The twirl stretches the texture along spirals: thin bands smear, large shapes of strong contrast
+// keep reading. So few strong edges between neighbours, and a wide spread of brightness.
+TEST(Art1Resources, VividTextureIsLargeShapesOfHighContrast) {
+    const Image vivid = picture(7);
+    std::vector<int> light;
+    long strongEdges = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int here = luminance(vivid, vivid.at(x, y)) / 7, right = luminance(vivid, vivid.at((x + 1) % 256, y)) / 7;
+            strongEdges += std::abs(here - right) > 64;
+            light.push_back(here);
+        }
+    std::sort(light.begin(), light.end());
+    EXPECT_LE(strongEdges * 40, 65536) << "strong edges: " << strongEdges;
+    EXPECT_GE(light[light.size() * 9 / 10] - light[light.size() / 10], 150) << "brightness spread";
+}
+
 TEST(Art1Resources, TunnelTextureAvoidsTwoByteValuesAndItsShadeTableDarkensToBlack) {
     const Image texture = picture(22);
     const long high = std::count_if(texture.pixels.begin(), texture.pixels.end(), [](uint8_t p) { return p >= 0xC0; });
