@@ -1,6 +1,7 @@
 // aragga4.fgd: part one's closing picture, the group's emblem. It comes out of white, so it is
 // built around light: a sunburst of violet rays behind the emblem, a bright halo at the ring,
-// darkening towards the corners, and the fire-chrome "NORVA" below.
+// darkening towards the corners where a few stars show, the fire-chrome "NORVA" below, and
+// sparkles where the light catches the ring and the letters.
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part1/emblem.h"
 #include "tools/pack/art/part1/paint.h"
@@ -30,8 +31,30 @@ std::optional<Image> renderClosingEmblem(int detail) {
             else if (r < Radius + 10 && r >= Radius) v = 50;
             image.at(x, y) = static_cast<uint8_t>(EmblemBackground + clampInt(v, 1, 63));
         }
+    // Stars in the dark beyond the rays' reach, fewer at the simpler levels.
+    const int stars = 90 >> detail;
+    for (int s = 0; s < stars; ++s) {
+        const uint32_t h = hash3(s, 23, 0xC105u);
+        const int x = static_cast<int>(h % 320u), y = static_cast<int>((h >> 9) % 200u);
+        const int dx = x - CentreX, dy = y - CentreY;
+        if (dx * dx + dy * dy < (Radius + 40) * (Radius + 40)) continue;
+        image.at(x, y) = static_cast<uint8_t>(EmblemSilver + 40 + static_cast<int>((h >> 24) % 24u));
+    }
     drawNorvaEmblem(image, CentreX, CentreY, Radius);
     drawNorvaWordmark(image, CentreX, 168, 4);
+    // Glints: four-pointed sparkles where the light catches the ring and the wordmark.
+    const int glints[][3] = {{CentreX - 44, CentreY - 50, 9}, {CentreX + 58, CentreY + 30, 5}, {CentreX - 58, 172, 6}};
+    for (const auto& g : glints)
+        for (int k = -g[2]; k <= g[2]; ++k) {
+            const int fall = (k < 0 ? -k : k) * 40 / g[2];
+            const uint8_t v = static_cast<uint8_t>(EmblemSilver + 63 - fall / 2);
+            image.at(g[0] + k, g[1]) = v;
+            image.at(g[0], g[1] + k) = v;
+            if ((k < 0 ? -k : k) <= g[2] / 3) {
+                image.at(g[0] + k, g[1] + k) = v;
+                image.at(g[0] + k, g[1] - k) = v;
+            }
+        }
     return image;
 }
 
