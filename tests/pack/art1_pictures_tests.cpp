@@ -105,10 +105,11 @@ TEST(Art1Resources, LensMapsKeepTheirByteConventions) {
                 EXPECT_NE(rewritten, 0x3F) << j << "," << i;
                 EXPECT_EQ(h % 2, 0);
                 EXPECT_EQ(vertical.at(j, i) % 2, 0);
-                // Offsets stay small enough to sample near the ball: columns and rows within 64.
+                // Offsets stay small enough to sample near the ball: columns within 64 of its middle,
+                // rows within a ball's height (the rim gathers light from furthest round).
                 const int column = static_cast<int8_t>(rewritten), row = static_cast<int8_t>((vertical.at(j, i) >> 1) + 0xC0);
                 EXPECT_LE(std::abs(j + column - 32), 64);
-                EXPECT_LE(std::abs(row), 40);
+                EXPECT_LE(std::abs(row), 54);
                 EXPECT_LE(brightness.at(j, i) >> 1, 20) << "a soft highlight only";
             }
             if (h == 0xFE || h == 0xFF) {
