@@ -28,7 +28,7 @@ std::optional<Image> renderTitle(int detail) {
     // it lands in 128..180 and two layers (front and back faces) in 88..152, on both sides of the
     // ramps' border; with this start both sides read as blues of the figure instead of black holes.
     // The sculpture's unlit faces turn cool blue and its lit ones gold.
-    const GradientStop gold[] = {{0, {34, 40, 96}},     {300, {110, 84, 110}},  {500, {180, 110, 60}}, {630, {214, 140, 44}},
+    const GradientStop gold[] = {{0, {62, 74, 136}},    {300, {128, 104, 124}}, {500, {186, 116, 62}}, {630, {214, 140, 44}},
                                  {740, {244, 190, 80}}, {850, {255, 236, 170}}, {1000, {255, 255, 255}}};
     setGradient(image.palette, 128, 128, gold);
 
