@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "resources/size_tables.h"
 #include "tools/pack/art/fgd_encoder.h"
@@ -183,11 +184,11 @@ TEST(Art2Resources, WarpFramesAreSmallDistortionsOfTheLattice) {
     const WarpGrid lattice = warpLattice();
     EXPECT_EQ(lattice[9][9].x, 319);
     EXPECT_EQ(lattice[9][9].y, 199);
-    std::set<Bytes> distinct;
+    std::set<std::string> distinct;  // strings: GCC 12 warns falsely on a set of byte vectors
     for (int f = 0; f < WarpFrameCount; ++f) {
         SCOPED_TRACE(f);
         const Bytes frame(bytes.begin() + f * 400, bytes.begin() + (f + 1) * 400);
-        distinct.insert(frame);
+        distinct.emplace(frame.begin(), frame.end());
         auto at = [&](int j, int i, int field) {  // field 0 = y, 1 = x
             const size_t o = size_t((j * 10 + i) * 4 + field * 2);
             return int16_t(frame[o] | frame[o + 1] << 8);
