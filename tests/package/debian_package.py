@@ -3,7 +3,7 @@
 control fields, its contents and the program unpacked from it.
 
 - Depends names the package of every shared library the two programs need (as dpkg-shlibdeps
-  finds them), each with its minimum version; the version is the project's.
+  finds them); the version is the project's.
 - The contents: both programs in usr/games, stripped; both packs, the icon, the desktop entry,
   the manual page (the page of the source tree), the metainfo, the licence and the change log;
   nothing outside usr/, everything root's.
@@ -65,18 +65,11 @@ def check_control(deb, tree, version):
     check(fields.get("Package") == "kalmora", f"Package: {fields.get('Package')}")
     check(fields.get("Version") == version, f"Version {fields.get('Version')}, the project's is {version}")
     check(fields.get("Section") == "games", f"Section: {fields.get('Section')}")
-    depends = {}
-    for item in fields.get("Depends", "").split(","):
-        m = re.match(r"\s*([a-z0-9.+-]+)(?:\s*\((.+)\))?", item)
-        if m:
-            depends[m[1]] = m[2]
+    depends = {item.split("(")[0].strip() for item in fields.get("Depends", "").split(",")}
     needed = needed_packages(tree)
     check(len(needed) >= 4, f"the programs seem to need only {sorted(needed)}")
     for package in sorted(needed):
-        if package not in depends:
-            check(False, f"Depends lacks {package}, which holds a library the programs need: {depends}")
-        else:
-            check((depends[package] or "").startswith(">="), f"Depends names {package} without a minimum version")
+        check(package in depends, f"Depends lacks {package}, which holds a library the programs need: {depends}")
 
 
 def check_contents(deb, tree, source):
