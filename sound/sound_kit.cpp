@@ -66,8 +66,8 @@ uint16_t readDriver(std::string_view fileName, int32_t offset, std::vector<uint8
 }  // namespace
 
 std::string pathInDataFolder(std::string_view fileName) {
-    std::string path = show::machine().options().dataDirectory;
-    if (path.empty()) path = ".";
+    const std::string& folder = show::machine().options().dataDirectory;
+    std::string path = folder.empty() ? std::string("./") : folder;
     if (path.back() != '/') path += '/';
     path += fileName;
     return path;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
 
 #include "resources/size_tables.h"
 #include "tools/pack/art/fgd_encoder.h"
@@ -221,12 +222,12 @@ TEST(Art2Resources, WarpFramesBendTheFaceWithoutFoldingACell) {
     // Cells are 319 / 9 x 199 / 9 pixels: neighbouring points move apart or together by at most
     // 60 % of that (x 21, y 13 pixels), so a cell never folds.
     constexpr int MaxMove = 12, MaxSpreadX = 21, MaxSpreadY = 13;
-    std::set<Bytes> distinct;
+    std::set<std::string> distinct;  // strings: GCC 12 warns falsely on a set of byte vectors
     int farthest = 0;
     for (int f = 0; f < WarpFrameCount; ++f) {
         SCOPED_TRACE(f);
         const Bytes frame(bytes.begin() + f * 400, bytes.begin() + (f + 1) * 400);
-        distinct.insert(frame);
+        distinct.emplace(frame.begin(), frame.end());
         auto at = [&](int j, int i, int field) {  // field 0 = y, 1 = x
             const size_t o = size_t((j * 10 + i) * 4 + field * 2);
             return int16_t(frame[o] | frame[o + 1] << 8);

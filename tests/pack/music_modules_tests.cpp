@@ -139,7 +139,9 @@ TEST_P(MusicModules, FixedOrdersStartOnTimeAtOneTempoASection) {
     ASSERT_EQ(int(plan.size()), t.orders);
     for (int k = 0; k < t.orders; ++k) {
         SCOPED_TRACE("order " + std::to_string(k));
-        if (targets[size_t(k)] != Between) EXPECT_NEAR(double(p.orderStarts[size_t(k)]) / 48000.0, targets[size_t(k)] / 1000.0, 0.1);
+        if (targets[size_t(k)] != Between) {
+            EXPECT_NEAR(double(p.orderStarts[size_t(k)]) / 48000.0, targets[size_t(k)] / 1000.0, 0.1);
+        }
         // The planner's frames are what the player does, to the block.
         EXPECT_LE(p.orderStarts[size_t(k)], plan[size_t(k)].startFrame);
         EXPECT_GT(p.orderStarts[size_t(k)] + int64_t(Playback::Block), plan[size_t(k)].startFrame);
