@@ -279,7 +279,9 @@ TEST(Voicing, EachChordTakesTheInversionNearestTheLastOne) {
             const int degree = ((v.notes[k] - c.root) % 12 + 12) % 12;
             EXPECT_TRUE(degree == 0 || degree == (c.minor ? 3 : 4) || degree == 7) << "a note outside the chord";
             // Common tones stay, the others step: no voice leaps, as root position would (Bb to F: 7).
-            if (last) EXPECT_LE(std::abs(v.notes[k] - last->notes[k]), 5) << "voice " << k;
+            if (last) {
+                EXPECT_LE(std::abs(v.notes[k] - last->notes[k]), 5) << "voice " << k;
+            }
         }
         EXPECT_GE(v.lowest, 43);
         EXPECT_LE(v.lowest, 56);

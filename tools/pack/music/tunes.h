@@ -12,8 +12,12 @@
 
 namespace pack::music {
 
+struct TuneSheet;
+
 Song composePartOne();  // 29 orders, moody and broad, D minor
 Song composePartTwo();  // 42 orders, faster and brighter, A major
+const TuneSheet& partOneSheet();  // the sheets they are composed from (arranger.h)
+const TuneSheet& partTwoSheet();
 std::span<const int32_t> partOneTargetsMs();  // 29 order starts (or Between) + the earliest end
 std::span<const int32_t> partTwoTargetsMs();  // 42 order starts (or Between) + the earliest end
 std::vector<OrderTiming> planPartOne();
