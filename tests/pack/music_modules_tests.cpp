@@ -169,17 +169,20 @@ TEST_P(MusicModules, TheHookReachesItsCadenceAndTheLastChorusIsVaried) {
         cadences += score[k].passage == 0 && sheet.orders[k].melody && !bars.empty() && bars.back() == hookBars - 1;
     }
     EXPECT_GE(cadences, 3);
-    // The last chorus is not a copy of any earlier one.
+    // The last chorus is not heard before: its lead line does not occur within the earlier choruses.
     std::vector<size_t> choruses;
     for (size_t k = 0; k < sheet.orders.size(); ++k)
         if (sheet.orders[k].role == Role::Chorus) choruses.push_back(k);
     ASSERT_GE(choruses.size(), 2u);
     const std::vector<int> last = leadNotes(song.patterns[choruses.back()]);
-    ASSERT_FALSE(last.empty());
+    std::vector<int> before;
     for (size_t k : choruses) {
-        if (k == choruses.back()) continue;
-        EXPECT_NE(leadNotes(song.patterns[k]), last) << "order " << k;
+        if (k == choruses.back()) break;
+        const std::vector<int> notes = leadNotes(song.patterns[k]);
+        before.insert(before.end(), notes.begin(), notes.end());
     }
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(std::search(before.begin(), before.end(), last.begin(), last.end()), before.end());
 }
 
 TEST_P(MusicModules, XmpReadsTheSameSong) {
