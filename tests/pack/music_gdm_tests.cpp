@@ -145,17 +145,23 @@ TEST(GdmWriter, RefusesSongsThatBreakTheWriterRules) {
     }
 }
 
-TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
+// The looped square sample held through each pattern, one order per pattern.
+Song heldNoteSong(std::vector<Pattern> patterns, int volume) {
     Song song;
     song.samples = {smallSample(true)};
+    for (Pattern& p : patterns) p.rows[0][0] = Cell{.note = noteC4, .sample = 1, .volume = int8_t(volume)};
+    song.patterns = std::move(patterns);
+    for (size_t k = 0; k < song.patterns.size(); ++k) song.orders.push_back(uint8_t(k));
+    return song;
+}
+
+TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
     Pattern p;
     p.rowCount = 8;
     p.speed = 6;
     p.tempo = 125;
     p.speedAt = {{3, 7}, {4, 6}};
-    p.rows[0][0] = Cell{.note = noteC4, .sample = 1, .volume = 40};
-    song.patterns = {p, p};
-    song.orders = {0, 1};
+    Song song = heldNoteSong({p, p}, 40);
     const ModulePtr mod = loadModule(writeGdm(song));
     ASSERT_TRUE(mod);
     int64_t total = 0;
@@ -170,17 +176,12 @@ TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
 
 TEST(GdmWriter, GlobalVolumeSetsTheWholeSongsLevelFromItsRow) {
     // The same held note in two orders, the second at half the global volume: 6 dB down.
-    Song song;
-    song.samples = {smallSample(true)};
     Pattern loud;
     loud.rowCount = 16;
     loud.globalVolume = 64;
-    loud.rows[0][0] = Cell{.note = noteC4, .sample = 1, .volume = 64};
     Pattern half = loud;
     half.globalVolume = 32;
-    song.patterns = {loud, half};
-    song.orders = {0, 1};
-    const ModulePtr mod = loadModule(writeGdm(song));
+    const ModulePtr mod = loadModule(writeGdm(heldNoteSong({loud, half}, 64)));
     ASSERT_TRUE(mod);
     std::vector<float> pcm(2 * 48000 * 4);
     const size_t frames = openmpt_module_read_interleaved_float_stereo(mod.get(), 48000, pcm.size() / 2, pcm.data());

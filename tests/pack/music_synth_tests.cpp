@@ -10,6 +10,7 @@
 
 #include "tests/pack/music_listening.h"
 #include "tests/pack/openmpt_module.h"
+#include "tools/pack/music/arranger.h"
 #include "tools/pack/music/gdm.h"
 #include "tools/pack/music/synth.h"
 #include "tools/pack/music/tunes.h"
@@ -115,7 +116,7 @@ TEST(Synth, SamplesAreFullCentredAndLoopWithoutAStep) {
 }
 
 TEST(Synth, EverySampleRisesFromSilenceAtTheHighestNoteItIsPlayed) {
-    for (const Song& song : {composePartOne(), composePartTwo()}) {
+    for (const Song& song : {composeTune(partOneSheet()), composeTune(partTwoSheet())}) {
         std::vector<int> highest(song.samples.size(), -1);
         for (const Pattern& p : song.patterns)
             for (const auto& row : p.rows)

@@ -141,10 +141,7 @@ constexpr TuneSheet Sheet{
 }  // namespace
 
 const TuneSheet& partOneSheet() { return Sheet; }
-std::span<const int32_t> partOneTargetsMs() { return Targets; }
-std::vector<OrderTiming> planPartOne() { return planTune(Sheet); }
-Song composePartOne() { return composeTune(Sheet); }
-Bytes makePartOneModule() { return writeGdm(composePartOne()); }
+Bytes makePartOneModule() { return writeGdm(composeTune(Sheet)); }
 
 KALMORA_PACK_MODULE(pack::PackId::PartOne, makePartOneModule);
 

@@ -183,10 +183,7 @@ constexpr TuneSheet Sheet{
 }  // namespace
 
 const TuneSheet& partTwoSheet() { return Sheet; }
-std::span<const int32_t> partTwoTargetsMs() { return Targets; }
-std::vector<OrderTiming> planPartTwo() { return planTune(Sheet); }
-Song composePartTwo() { return composeTune(Sheet); }
-Bytes makePartTwoModule() { return writeGdm(composePartTwo()); }
+Bytes makePartTwoModule() { return writeGdm(composeTune(Sheet)); }
 
 KALMORA_PACK_MODULE(pack::PackId::PartTwo, makePartTwoModule);
 
