@@ -1,12 +1,12 @@
+// The arranger: the kit, bass, pads, arpeggios and voices of each order, and the song they make
+// (the drums and the closing gestures are in rhythm.cpp).
 #include "tools/pack/music/arranger.h"
 
-#include "tools/pack/music/order_grid.h"
-
 #include <algorithm>
-#include <climits>
-#include <optional>
 #include <cstdlib>
 #include <string>
+
+#include "tools/pack/music/order_grid.h"
 
 namespace pack::music {
 namespace {
@@ -253,10 +253,6 @@ void writeVoices(Context& x) {
     }
     if (x.plan.crash) g.note(SecondCh, 0, noteC4, CrashS, 24);
 }
-
-}  // namespace
-
-namespace {
 
 std::vector<ParsedPassage> parsePassages(const TuneSheet& sheet) {
     std::vector<ParsedPassage> passages;

@@ -1,3 +1,4 @@
+// The chord and melody notation, and the pads' voice leading (arranger.h).
 #include "tools/pack/music/arranger.h"
 
 #include <algorithm>

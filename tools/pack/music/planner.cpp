@@ -30,7 +30,7 @@ namespace {
 constexpr int MaxAdjustRows = 8;
 constexpr int64_t Tolerance = PlanRate * 12 / 1000;  // 12 ms: inside the 15 ms the scenes allow
 
-// How a section's sixteenths are shared out among its orders, weighed by their shares; empty when
+// How a section's whole beats are shared out among its orders, weighed by their shares; empty when
 // they cannot be. Whole bars go by the largest remainder, at least one to each order; a section
 // with more orders than bars is cut at beats, evenly.
 std::vector<int> splitSection(int steps, std::span<const uint8_t> shares) {
@@ -41,7 +41,6 @@ std::vector<int> splitSection(int steps, std::span<const uint8_t> shares) {
         const int beats = steps / 4;
         if (beats < orders) return {};
         for (int k = 0; k < orders; ++k) out[size_t(k)] = 4 * (beats / orders + (k < beats % orders ? 1 : 0));
-        out.back() += steps % 4;
         return out;
     }
     // A bar for every order; the other bars by share, what is left by the largest remainder.
