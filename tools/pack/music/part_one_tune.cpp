@@ -76,8 +76,8 @@ constexpr OrderPlan Orders[] = {
     {.role = R::Chorus, .passage = Hook, .bar = 6, .drums = D::HalfTime, .bass = B::Pulse8, .pad = 58, .arp = A::Eighths,
      .melody = true, .second = S::Counter, .ending = E::Toms},
     // 8-9 vivid and marble melt: a breakdown, the chord resolved and left to ring.
-    {.role = R::Breakdown, .passage = Close, .bar = 0, .level = 50, .pad = 64, .arp = A::Bells},
-    {.role = R::Breakdown, .passage = Lament, .bar = 2, .level = 50, .pad = 64, .arp = A::Bells, .second = S::Counter,
+    {.role = R::Breakdown, .passage = Close, .bar = 0, .level = 47, .pad = 64, .arp = A::Bells},
+    {.role = R::Breakdown, .passage = Lament, .bar = 2, .level = 47, .pad = 64, .arp = A::Bells, .second = S::Counter,
      .swell = true},
     // 10-13 donuts: the lament as a verse, then again with the counter-melody and a build.
     {.role = R::Verse, .passage = Lament, .bar = 0, .level = 51, .drums = D::Backbeat, .bass = B::Drive, .pad = 54,
@@ -94,7 +94,7 @@ constexpr OrderPlan Orders[] = {
     {.role = R::Chorus, .passage = Hook, .bar = 3, .drums = D::Backbeat, .bass = B::Pulse8, .pad = 58, .arp = A::Up16,
      .melody = true, .second = S::Counter, .ending = E::Toms},
     // 16-19 goblet morph: the dark passage from a breakdown through two verses into a build.
-    {.role = R::Breakdown, .passage = Dark, .bar = 0, .level = 50, .share = 3, .pad = 64, .arp = A::Bells, .swell = true},
+    {.role = R::Breakdown, .passage = Dark, .bar = 0, .level = 47, .share = 3, .pad = 64, .arp = A::Bells, .swell = true},
     {.role = R::Verse, .passage = Dark, .level = 51, .drums = D::HalfTime, .bass = B::Long, .pad = 62, .arp = A::Eighths,
      .melody = true, .second = S::Echo, .crash = true},
     {.role = R::Verse, .passage = Dark, .level = 51, .drums = D::Backbeat, .bass = B::Drive, .pad = 60, .arp = A::Up16,
@@ -107,14 +107,14 @@ constexpr OrderPlan Orders[] = {
     {.role = R::Chorus, .passage = Hook, .drums = D::Break, .bass = B::Octaves, .pad = 58, .arp = A::Chip,
      .melody = true, .second = S::Counter, .ending = E::Slide},
     // 22-23 crystal balls: a breakdown on the lament, then a build back in.
-    {.role = R::Breakdown, .passage = Lament, .bar = 0, .level = 50, .pad = 62, .arp = A::Bells, .second = S::Counter,
+    {.role = R::Breakdown, .passage = Lament, .bar = 0, .level = 47, .pad = 62, .arp = A::Bells, .second = S::Counter,
      .crash = true},
-    {.role = R::Build, .passage = Lament, .level = 49, .drums = D::Pulse, .bass = B::Pulse8, .pad = 62, .arp = A::Eighths,
+    {.role = R::Build, .passage = Lament, .level = 51, .drums = D::Pulse, .bass = B::Pulse8, .pad = 62, .arp = A::Eighths,
      .melody = true, .ending = E::Build},
     // 24-27 helicopter: the hook, a breakdown, a build on the dark passage and the hook lifted a tone.
     {.role = R::Chorus, .passage = Hook, .bar = 0, .share = 4, .drums = D::Backbeat, .bass = B::Pulse8, .pad = 60,
      .arp = A::Up16, .melody = true, .second = S::Counter, .crash = true},
-    {.role = R::Breakdown, .passage = Lament, .bar = 0, .level = 50, .share = 4, .pad = 64, .arp = A::Bells,
+    {.role = R::Breakdown, .passage = Lament, .bar = 0, .level = 47, .share = 4, .pad = 64, .arp = A::Bells,
      .second = S::Counter, .crash = true, .swell = true},
     {.role = R::Build, .passage = Dark, .bar = 0, .level = 49, .share = 4, .drums = D::HalfTime, .bass = B::Long,
      .pad = 62, .arp = A::Eighths, .melody = true, .ending = E::Build},

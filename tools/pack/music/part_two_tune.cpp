@@ -106,9 +106,9 @@ constexpr OrderPlan Orders[] = {
     {.role = R::Chorus, .passage = Hook, .drums = D::Break, .bass = B::Octaves, .pad = 58, .arp = A::Up16,
      .melody = true, .second = S::Counter, .crash = true},
     // 14-15 ring zoom: a breakdown, strings and bells, a soft pulse at the end.
-    {.role = R::Breakdown, .passage = Glow, .bar = 0, .level = 37, .pad = 64, .arp = A::Bells, .second = S::Counter,
+    {.role = R::Breakdown, .passage = Glow, .bar = 0, .level = 35, .pad = 64, .arp = A::Bells, .second = S::Counter,
      .crash = true, .swell = true},
-    {.role = R::Breakdown, .passage = Glow, .level = 34, .drums = D::Pulse, .bass = B::Long, .pad = 64, .arp = A::Bells,
+    {.role = R::Breakdown, .passage = Glow, .level = 31, .drums = D::Pulse, .bass = B::Long, .pad = 64, .arp = A::Bells,
      .second = S::Counter, .ending = E::Roll},
     // 16-17 woman: the lift's second half as a verse, dropping out for the skull.
     {.role = R::Verse, .passage = Lift, .bar = 2, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
@@ -139,11 +139,11 @@ constexpr OrderPlan Orders[] = {
     {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Four, .bass = B::Pulse8, .pad = 54, .arp = A::Up16,
      .melody = true, .second = S::Counter, .ending = E::Drop},
     // 30-33 voxel sea: a breakdown on the glow.
-    {.role = R::Breakdown, .passage = Glow, .bar = 1, .level = 37, .pad = 64, .arp = A::Bells, .second = S::Counter,
+    {.role = R::Breakdown, .passage = Glow, .bar = 1, .level = 35, .pad = 64, .arp = A::Bells, .second = S::Counter,
      .crash = true, .swell = true},
-    {.role = R::Breakdown, .passage = Glow, .level = 37, .bass = B::Long, .pad = 64, .arp = A::Bells, .second = S::Counter},
-    {.role = R::Breakdown, .passage = Glow, .level = 37, .bass = B::Long, .pad = 64, .arp = A::Eighths, .second = S::Counter},
-    {.role = R::Breakdown, .passage = Glow, .level = 34, .drums = D::Pulse, .bass = B::Long, .pad = 64, .arp = A::Eighths,
+    {.role = R::Breakdown, .passage = Glow, .level = 35, .bass = B::Long, .pad = 64, .arp = A::Bells, .second = S::Counter},
+    {.role = R::Breakdown, .passage = Glow, .level = 35, .bass = B::Long, .pad = 64, .arp = A::Eighths, .second = S::Counter},
+    {.role = R::Breakdown, .passage = Glow, .level = 31, .drums = D::Pulse, .bass = B::Long, .pad = 64, .arp = A::Eighths,
      .second = S::Counter},
     // 34-36 twin rings: the hook's opening and its close.
     {.role = R::Chorus, .passage = Hook, .bar = 0, .drums = D::Break, .bass = B::Drive, .pad = 58, .arp = A::Up16,
@@ -177,7 +177,7 @@ constexpr TuneSheet Sheet{
     .tone = synth::Tone::Bright,
     .vibrato = 0x61,  // about 5 Hz, narrow
     // kick, snare, hats, bass, pad, second voice, arpeggio, lead
-    .mixPercent = {112, 123, 75, 175, 88, 185, 126, 210},
+    .mixPercent = {112, 123, 71, 175, 88, 185, 126, 210},
 };
 
 }  // namespace
