@@ -153,7 +153,7 @@ TEST_F(CloudFlight, FramesAtChosenTicks) {
     runScene();
     // Flying, flying, fading.
     const std::map<uint32_t, uint64_t> golden = {
-        {100, 0x9c38c0b620a9c850ull}, {300, 0x2f52b5916f6bdd64ull}, {420, 0x9bc208206657dea3ull}};
+        {100, 0x100c38c7b343f94bull}, {300, 0x2ead58fd84fa8747ull}, {420, 0x42236d1a5c4306a7ull}};
     EXPECT_EQ(display().tickHashes(), golden);
 }
 

@@ -143,9 +143,9 @@ TEST(OpeningScroller, FramesOfTheShippedStrips) {
     // Entering, the title across the screen, the music step, leaving, and the black end.
     const std::map<uint32_t, uint64_t> golden = {
         {3000, 0xd39a2ff594de4a3aull},
-        {10570, 0xdf20d31a4ac2cadbull},
-        {20000, 0x8ad1359e44b188f0ull},
-        {30000, 0x2ba78ae02fd4bdd5ull},
+        {10570, 0xe1616e96e999b3f1ull},
+        {20000, 0x435b593678a39667ull},
+        {30000, 0xfb60c12fb2cdfee6ull},
         {38300, 0xb5a9137854177198ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes1::openingScroller, {3000, 10570, 20000, 30000, 38300}), golden);

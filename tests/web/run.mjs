@@ -56,7 +56,8 @@ function nativeHashes(deviceKey, timesMs) {
     execFileSync(path.join(nativeDir, 'kalmora'), ['--data', nativeDir, '--hashes', out, '--at', timesMs.map((t) => (t / 1000).toFixed(3)).join(',')],
       { input: deviceKey, env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
   } catch (e) {
-    if (e.status !== 255) throw e;  // every end of the show is 255
+    // Every end of the show is 255; 1 says that times past the show's end never came.
+    if (e.status !== 255 && e.status !== 1) throw new Error(`the desktop program ended with ${e.status}`);
   }
   const pairs = new Map(readPairs(out).map(([ms, hash]) => [Number(ms), hash]));
   rmSync(dir, { recursive: true, force: true });
@@ -89,7 +90,7 @@ function nativeFrames(deviceKey) {
     execFileSync(path.join(nativeDir, 'kalmora'), ['--data', nativeDir, '--frames', dir, '--at', goldenTimesMs.map((t) => (t / 1000).toFixed(3)).join(',')],
       { input: deviceKey, env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
   } catch (e) {
-    if (e.status !== 255) throw e;
+    if (e.status !== 255) throw new Error(`the desktop program ended with ${e.status}`);
   }
   const frames = new Map();
   for (const name of readdirSync(dir)) {
