@@ -213,11 +213,14 @@ const server = await serveFolder(pageDir);
 let chromium = null;
 await check('headless Chromium starts', async () => { chromium = await launchChromium(); });
 if (chromium) {
-  await check('canvas pixels at the golden times, silent, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '0'));
-  await check('canvas pixels at the golden times, with music, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '1'));
-  await check('a start at scene 1.5 with music: run ahead, then heard', () => startAtRun(chromium.browser, server.url));
-  await check('real time with music: advances, responsive, worklet fed; Space pauses; Tab shows the overlay; Escape ends', () => realTimeRun(chromium.browser, server.url));
-  await chromium.close();
+  try {
+    await check('canvas pixels at the golden times, silent, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '0'));
+    await check('canvas pixels at the golden times, with music, as the desktop\'s frames', () => canvasRun(chromium.browser, server.url, '1'));
+    await check('a start at scene 1.5 with music: run ahead, then heard', () => startAtRun(chromium.browser, server.url));
+    await check('real time with music: advances, responsive, worklet fed; Space pauses; Tab shows the overlay; Escape ends', () => realTimeRun(chromium.browser, server.url));
+  } finally {
+    await chromium.close();  // no browser is left behind, whatever happened
+  }
 }
 await server.close();
 console.log(`web: ${passed} passed, ${failed} failed`);
