@@ -16,14 +16,13 @@
 #include "app/exit_codes.h"
 #include "app/options.h"
 #include "app/picture_viewer.h"
+#include "app/run_programs.h"
 #include "app/show_length.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
 #include "platform/terminal_guard.h"
 #include "show/fatal.h"
-#include "show/main_routines.h"
-#include "show/program.h"
 
 namespace {
 
@@ -77,39 +76,9 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     return m;
 }
 
-// Runs one program; returns its exit code when it ended (always 255 through the fatal exit), or -1
-// when part one handed over to part two with `handOver` filled.
-int runProgram(platform::Machine& machine, resources::ProgramId id, const std::vector<std::string>& arguments,
-               std::vector<std::string>& handOver) {
-    show::ProgramRun run(machine, id);
-    try {
-        if (id == resources::ProgramId::PartOne) {
-            handOver = show::partOneMain();
-            return -1;
-        }
-        show::partTwoMain(arguments);
-    } catch (const show::ProgramExit& exit) {
-        return exit.exitCode;
-    } catch (const platform::QuitRequested&) {
-        // Escape, the window closed, Ctrl-C: the same way out as an error, without a message.
-        show::shutDownForExit();
-        return show::ExitCode;
-    } catch (const std::bad_alloc&) {
-        return show::endAfterAllocationFailure();
-    }
-}
-
 // Part one, then part two with part one's hand-over (or part two alone with --part2).
 int runShow(platform::Machine& machine, const app::Options& options) {
-    std::vector<std::string> handOver;
-    if (!options.partTwoArguments) {
-        const int code = runProgram(machine, resources::ProgramId::PartOne, {}, handOver);
-        if (code >= 0) return code;
-    } else {
-        handOver = *options.partTwoArguments;
-    }
-    std::vector<std::string> unused;
-    return runProgram(machine, resources::ProgramId::PartTwo, handOver, unused);
+    return app::runShow(machine, options.partTwoArguments);
 }
 
 // The scenes of a silent run of the whole show, headless in virtual time, with their start times.

@@ -8,6 +8,7 @@
 
 #include "engine3d/fixed_math.h"
 #include "engine3d/transform.h"
+#include "resources/exact_math.h"
 #include "show/program.h"
 
 namespace engine3d {
@@ -50,8 +51,8 @@ void buildEnvMapTables() {
     for (int i = 0; i < EnvMapEntries; ++i) {
         const double c = double(i - 256) / 256.0;
         // acos(-1) * 256 / pi is 256, which wraps to 0.
-        t.arcCosine[size_t(i)] = int16_t(int32_t(std::trunc(std::acos(c) * 256.0 / pi)) & 255);
-        t.arcSine[size_t(i)] = int16_t(int32_t(std::trunc((std::asin(c) + pi / 2) * 256.0 / pi)) & 255);
+        t.arcCosine[size_t(i)] = int16_t(int32_t(std::trunc(resources::exactAcos(c) * 256.0 / pi)) & 255);
+        t.arcSine[size_t(i)] = int16_t(int32_t(std::trunc((resources::exactAsin(c) + pi / 2) * 256.0 / pi)) & 255);
     }
 }
 

@@ -64,6 +64,13 @@ uint64_t Clock::refreshNumber() const { return refreshAt(now()); }
 
 void Clock::waitForNextEvent(uint64_t wakeAtCycles) {
     const uint64_t t = now();
+    if (mode_ == TimeMode::Virtual && pacer_) {
+        if (pacer_->pacing()) {
+            waitPaced(wakeAtCycles);
+            return;
+        }
+        pacer_->breathe();
+    }
     if (mode_ == TimeMode::Virtual) {
         const uint64_t n = refreshNumber();
         const uint64_t retraceOn = refreshStart(n + 1);
@@ -93,6 +100,29 @@ void Clock::waitForNextEvent(uint64_t wakeAtCycles) {
     eventArrived_.wait_until(lock, start_ + durationFromCycles(next),
                              [&] { return tickSerial_ != serial || wakeRequested_; });
     wakeRequested_ = false;
+}
+
+void Clock::waitPaced(uint64_t wakeAtCycles) {
+    const uint64_t t = virtualNow_.load();
+    uint64_t tick = 0;
+    {
+        std::lock_guard lock(mutex_);
+        tick = nextTickAt();
+    }
+    const uint64_t host = pacer_->waitUntil(std::min({wakeAtCycles, tick, t + MaxSleepCycles}));
+    if (host <= t) return;
+    virtualNow_.store(host);
+    // Every tick due by now, as a timer thread would have counted them while the program worked.
+    for (;;) {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(mutex_);
+            if (nextTickAt() > host) break;
+            ++ticksSincePhase_;
+            handler = handler_;
+        }
+        if (handler) handler();
+    }
 }
 
 void Clock::switchToRealTime() {

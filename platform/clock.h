@@ -20,6 +20,21 @@ namespace platform {
 
 enum class TimeMode { Real, Virtual };
 
+// Real time kept by a host that has no threads (the web page): each wait of a virtual clock that
+// has a pacer sleeps, giving the host its turn, until the host's clock reaches the moment waited
+// for; time then moves to the host's time and every tick due by then is delivered. While the pacer
+// does not pace (the run goes ahead to a later scene), the clock steps as any virtual clock does.
+class HostPacer {
+public:
+    virtual ~HostPacer() = default;
+    virtual bool pacing() = 0;
+    // At each step while not pacing: the host may take a turn now and then.
+    virtual void breathe() {}
+    // Sleeps until the host's time reaches `cycles` or something the run must see happened; returns
+    // the host's time in cycles (earlier or later than `cycles`).
+    virtual uint64_t waitUntil(uint64_t cycles) = 0;
+};
+
 inline constexpr uint64_t TimerInputHz = 1193180;
 // One display refresh of mode 13h: 1193180 / 70.086 input cycles (kept as a ratio for exactness).
 inline constexpr uint64_t RefreshNumerator = 1193180ull * 1000;
@@ -75,6 +90,9 @@ public:
 
     // Ends a real-time wait early (window events, signals).
     void wake();
+    // A virtual clock from now on paced by the host (nullptr: unpaced again).
+    void setHostPacer(HostPacer* pacer) { pacer_ = pacer; }
+
     // From virtual to real time: the clock goes on from the virtual moment at the pace of the
     // steady clock, and the timer thread takes over the ticks.
     void switchToRealTime();
@@ -82,6 +100,7 @@ public:
 private:
     uint64_t nextTickAt() const;
     void timerThreadLoop();
+    void waitPaced(uint64_t wakeAtCycles);
 
     TimeMode mode_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -91,6 +110,7 @@ private:
     uint64_t timerPhase_ = 0;  // cycle at which the current divisor began counting
     uint64_t ticksSincePhase_ = 0;
     std::function<void()> handler_;
+    HostPacer* pacer_ = nullptr;
 
     mutable std::mutex mutex_;
     std::condition_variable timerChanged_;

@@ -1,8 +1,8 @@
 #include "scenes1/view_mapper.h"
 
-#include <cmath>
 #include <numbers>
 
+#include "resources/exact_math.h"
 #include "resources/sine_table.h"
 #include "show/program.h"
 
@@ -45,7 +45,7 @@ void buildDistanceTable(DistanceTable& table, int16_t centreX, int16_t centreY) 
 
 double edgeAngle(double x1, double y1, double x2, double y2) {
     if (x2 == x1) return std::numbers::pi / 2;
-    return std::atan2(y2 - y1, x2 - x1);
+    return resources::exactAtan2(y2 - y1, x2 - x1);
 }
 
 int32_t truncateToInt32(double value) {
@@ -58,13 +58,13 @@ void buildViewRecord(ViewRecord& record, double angleDegrees, int32_t width, int
     const double a = angleDegrees * std::numbers::pi / 180.0;
     const double w = width, h = height;
     const double hw = w / 2, hh = h / 2;
-    const double radius = std::hypot(w, h) / 2;
+    const double radius = resources::exactHypot(w, h) / 2;
     // The corners as seen from the rectangle's middle, turned by the angle about the centre.
     const double t1 = edgeAngle(hw, hh, 0, h);
     const double t2 = edgeAngle(hw, hh, w, h);
     const double t3 = edgeAngle(hw, hh, 0, 0);
-    auto cornerX = [&](double t) { return truncateToInt32((std::cos(t - a) * radius + centreX) * 128); };
-    auto cornerY = [&](double t) { return truncateToInt32((std::sin(t - a) * radius + centreY) * 128); };
+    auto cornerX = [&](double t) { return truncateToInt32((resources::exactCos(t - a) * radius + centreX) * 128); };
+    auto cornerY = [&](double t) { return truncateToInt32((resources::exactSin(t - a) * radius + centreY) * 128); };
     record.x1 = cornerX(t1);
     record.y1 = cornerY(t1);
     record.x2 = cornerX(t2);

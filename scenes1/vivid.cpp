@@ -1,11 +1,11 @@
 #include "scenes1/vivid.h"
 
-#include <cmath>
 #include <memory>
 #include <new>
 
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
+#include "resources/exact_math.h"
 #include "show/fatal.h"
 #include "show/pacing.h"
 #include "show/program.h"
@@ -46,7 +46,7 @@ void drawAndShow(VividState& s, int16_t t) {
 
 void renderVividFrame(ViewRecord* records, const DistanceTable& table, const gfx::Picture& texture, uint8_t* frame,
                       int32_t c, int32_t d, int16_t centreX, int16_t centreY) {
-    const double breath = 5 * (std::sin((c - 90) / 90.0) + 4);
+    const double breath = 5 * (resources::exactSin((c - 90) / 90.0) + 4);
     for (int32_t i = 0; i < ViewRecordCount; ++i) {
         const int16_t q = static_cast<int16_t>((i - 100) * (i - 100));
         const double z = q / breath;

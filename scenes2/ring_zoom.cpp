@@ -1,12 +1,12 @@
 #include "scenes2/ring_zoom.h"
 
-#include <cmath>
 #include <memory>
 #include <new>
 
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
+#include "resources/exact_math.h"
 #include "show/fatal.h"
 #include "show/pacing.h"
 #include "show/program.h"
@@ -36,14 +36,14 @@ struct RingZoomState {
 RingShape ringShape(int32_t m) {
     const double c = (m + 330) * 3.14 / 200;  // 3.14, not pi: the rings do not close the circle
     RingShape s;
-    s.width = scenes1::truncateToInt32(300 * std::cos(c));
-    s.height = scenes1::truncateToInt32(1232 * std::sin(c));
-    s.centreX = static_cast<int16_t>(scenes1::truncateToInt32(76 * std::cos(0.01 * m)));
+    s.width = scenes1::truncateToInt32(300 * resources::exactCos(c));
+    s.height = scenes1::truncateToInt32(1232 * resources::exactSin(c));
+    s.centreX = static_cast<int16_t>(scenes1::truncateToInt32(76 * resources::exactCos(0.01 * m)));
     s.centreY = static_cast<int16_t>(6 * m);
     return s;
 }
 
-double ringAngle(int32_t n) { return 200 * std::sin(3 * n / 100.0); }
+double ringAngle(int32_t n) { return 200 * resources::exactSin(3 * n / 100.0); }
 
 void drawRingZoom(ViewRecord* records, const DistanceTable& table, const uint8_t* textureBlock, int32_t n,
                   uint16_t base, uint8_t* frame) {

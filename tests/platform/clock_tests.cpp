@@ -88,4 +88,64 @@ TEST(Clock, RealTimeTicksKeepToTheWallClock) {
     EXPECT_NEAR(double(ticks.load()), due, 1.0);
 }
 
+// A host clock of the test's own: each wait is answered with a host time `lateBy` cycles past the
+// moment waited for (a slow host), or, while not pacing, not asked at all.
+struct ScriptedPacer final : platform::HostPacer {
+    bool paces = true;
+    uint64_t lateBy = 0;
+    std::vector<uint64_t> asked;
+    int breaths = 0;
+    bool pacing() override { return paces; }
+    void breathe() override { ++breaths; }
+    uint64_t waitUntil(uint64_t cycles) override {
+        asked.push_back(cycles);
+        return cycles + lateBy;
+    }
+};
+
+// Paced: each wait asks the host for the earlier of its own deadline and the next tick, time moves
+// to the host's answer, and every tick due by then comes (a late host gets them all at once).
+TEST(Clock, APacedClockKeepsTheHostsTimeAndDeliversEveryTickDue) {
+    struct Case { uint64_t lateBy; uint64_t ticksAfterFirstWait; };
+    const Case cases[] = {{0, 1}, {19886 - 1, 1}, {19886, 2}, {5 * 19886 + 7, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lateBy);
+        Clock clock(TimeMode::Virtual);
+        ScriptedPacer pacer;
+        pacer.lateBy = c.lateBy;
+        clock.setHostPacer(&pacer);
+        uint32_t ticks = 0;
+        clock.setTickHandler([&] { ++ticks; });
+        clock.programTimer(19886);
+        clock.waitForNextEvent(1000000);  // the tick at 19886 comes before this deadline
+        ASSERT_EQ(pacer.asked.size(), 1u);
+        EXPECT_EQ(pacer.asked[0], 19886u);
+        EXPECT_EQ(clock.now(), 19886 + c.lateBy);
+        EXPECT_EQ(ticks, c.ticksAfterFirstWait);
+        clock.waitForNextEvent(clock.now() + 1);  // a deadline before the next tick
+        EXPECT_EQ(pacer.asked.back(), 19886 + c.lateBy + 1);
+    }
+}
+
+// Not pacing (running ahead to a scene): the same steps as a clock without a pacer, and the host
+// gets its turns.
+TEST(Clock, AClockWhosePacerDoesNotPaceStepsAsVirtualTime) {
+    auto trace = [](ScriptedPacer* pacer) {
+        Clock clock(TimeMode::Virtual);
+        if (pacer) clock.setHostPacer(pacer);
+        std::vector<uint64_t> steps;
+        clock.programTimer(19886);
+        for (int i = 0; i < 500; ++i) {
+            clock.waitForNextEvent(clock.now() + 30000);
+            steps.push_back(clock.now());
+        }
+        return steps;
+    };
+    ScriptedPacer idle;
+    idle.paces = false;
+    EXPECT_EQ(trace(&idle), trace(nullptr));
+    EXPECT_TRUE(idle.asked.empty());
+    EXPECT_EQ(idle.breaths, 500);
+}
+
 }  // namespace
