@@ -22,8 +22,10 @@
 // white, 121-160 gold, 161-191 violet to pink.
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/shade_table.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
+
+#include <algorithm>
 
 namespace pack::art::part1 {
 namespace {
@@ -45,7 +47,7 @@ void tunnelPalette(Image& image) {
 }
 
 // A level 0..1000 of a ramp as its palette index.
-uint8_t on(Ramp ramp, int level) { return static_cast<uint8_t>(ramp.first + clampInt(level, 0, 1000) * (ramp.count - 1) / 1000); }
+uint8_t on(Ramp ramp, int level) { return static_cast<uint8_t>(ramp.first + std::clamp(level, 0, 1000) * (ramp.count - 1) / 1000); }
 
 // Where a texel lies: its band, its row inside the band, its plate and its column on the plate.
 struct Place {
@@ -85,7 +87,7 @@ int bevel(const Place& p, int inset, int rim) {
 // A faint brushed grain along the rings, -1000..1000; the detail level calms it.
 int grain(int x, int y, int detail) {
     if (detail >= 4) return 0;
-    const double n = tileFbm(x * 0.25, y * 2.0, Size, 16, 2, 0.5, Seed);
+    const double n = tileFractalReal(x * 0.25, y * 2.0, Size, 16, 2, 0.5, Seed);
     return roundInt((n - 0.5) * 2000.0) >> detail;
 }
 

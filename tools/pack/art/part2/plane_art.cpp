@@ -10,7 +10,8 @@
 #include "tools/pack/art/part1/emblem.h"
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/palette.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
@@ -21,7 +22,7 @@ int32_t torusDistance(int x, int y, int cx, int cy) {
     int dx = std::abs(x - cx), dy = std::abs(y - cy);
     dx = std::min(dx, 256 - dx);
     dy = std::min(dy, 256 - dy);
-    return int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
+    return intHypot(dx, dy);
 }
 
 std::optional<Image> paintPlaneTile(int detail) {
@@ -73,8 +74,8 @@ std::optional<Image> paintDemo3(int detail) {
     const int step = 1 + detail / 2;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const int32_t bend = 30 * sin16(y * 2 * 16) / 65536 + 22 * sin16((x - 2 * y) * 16 + 700) / 65536 +
-                                 10 * sin16((3 * x + y) * 16 + 1900) / 65536;
+            const int32_t bend = 30 * isin(y * 2 * 16) / 65536 + 22 * isin((x - 2 * y) * 16 + 700) / 65536 +
+                                 10 * isin((3 * x + y) * 16 + 1900) / 65536;
             const int v = (x + y + bend + 512) / step * step;
             image.at(x, y) = uint8_t(v & 255);
         }
