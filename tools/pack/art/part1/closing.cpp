@@ -3,7 +3,7 @@
 // darkening towards the corners where a few stars show, the fire-chrome "NORVA" below, and
 // sparkles where the light catches the ring and the letters.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/emblem.h"
 #include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/emblem.h"
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/palette.h"
 #include "tools/pack/art/noise.h"
@@ -28,7 +28,7 @@ int32_t torusDistance(int x, int y, int cx, int cy) {
 std::optional<Image> paintPlaneTile(int detail) {
     if (detail > 4) return std::nullopt;
     Image image(256, 256);
-    part1::applyNorvaEmblemPalette(image);
+    applyNorvaEmblemPalette(image);
     constexpr int Big = 92, Small = 34;
     const int bandWidth = 6 << std::min(detail, 2);
     for (int y = 0; y < 256; ++y)
@@ -42,11 +42,11 @@ std::optional<Image> paintPlaneTile(int detail) {
             // A faint diagonal lattice ties the field together.
             if (detail < 3 && ((x + y) & 31) == 0) v += 6;
             if (detail < 3 && ((x - y) & 31) == 0) v += 6;
-            image.at(x, y) = uint8_t(part1::EmblemBackground + std::clamp(v, 1, 63));
+            image.at(x, y) = uint8_t(EmblemBackground + std::clamp(v, 1, 63));
         }
-    part1::drawNorvaEmblem(image, 128, 128, Big, true);
-    part1::drawNorvaEmblem(image, 0, 0, Small, true);
-    part1::drawNorvaWordmark(image, 128, 232, 3, true);
+    drawNorvaEmblem(image, 128, 128, Big, true);
+    drawNorvaEmblem(image, 0, 0, Small, true);
+    drawNorvaWordmark(image, 128, 232, 3, true);
     return image;
 }
 

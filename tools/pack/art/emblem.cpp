@@ -1,4 +1,4 @@
-#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/emblem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "tools/pack/art/logo_lettering.h"
 #include "tools/pack/art/paint.h"
 
-namespace pack::art::part1 {
+namespace pack::art {
 namespace {
 
 void put(Image& image, int x, int y, int value, bool wrap) {
@@ -119,4 +119,4 @@ void drawNorvaWordmark(Image& image, int centreX, int top, int cell, bool wrap) 
         }
 }
 
-}  // namespace pack::art::part1
+}  // namespace pack::art
