@@ -52,9 +52,12 @@ double datan2(double y, double x) {
 }
 
 uint32_t isqrt(uint64_t value) {
-    uint64_t r = uint64_t(std::sqrt(double(value)));  // correctly rounded, then made exact
+    // The double root is correctly rounded, then made exact. Near 2^64 it rounds up to 2^32, whose
+    // square no longer fits: the root is at most 2^32 - 1, so the steps stay within 64 bits.
+    constexpr uint64_t Largest = 0xFFFFFFFFu;
+    uint64_t r = std::min(uint64_t(std::sqrt(double(value))), Largest);
     while (r * r > value) --r;
-    while ((r + 1) * (r + 1) <= value) ++r;
+    while (r < Largest && (r + 1) * (r + 1) <= value) ++r;
     return uint32_t(r);
 }
 
