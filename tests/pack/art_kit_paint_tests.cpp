@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <set>
 
+#include "noise_steps.h"
+
 namespace {
 
 using namespace pack::art;
+using noisetest::steps;
+using noisetest::Steps;
 
 TEST(ArtPaint, TrigonometryInDoublesMatchesTheLibrary) {
     for (int i = -20000; i <= 20000; ++i) {
@@ -107,23 +111,6 @@ TEST(ArtPaint, LatticeHashValuesAreFixed) {
     for (int b = 0; b < 32; ++b) EXPECT_NEAR(ones[b], 2048, 160) << "bit " << b;
 }
 
-// Largest step between horizontally or vertically neighbouring samples inside one period, and
-// across the seams where the noise wraps.
-struct Steps { double inside = 0, seam = 0; };
-
-template <typename F>
-Steps steps(F noise, int period) {
-    Steps s;
-    for (int y = 0; y < period; ++y)
-        for (int x = 0; x < period; ++x) {
-            const double v = noise(x, y);
-            const double d = std::max(std::abs(v - noise((x + 1) % period, y)), std::abs(v - noise(x, (y + 1) % period)));
-            if (x == period - 1 || y == period - 1) s.seam = std::max(s.seam, d);
-            else s.inside = std::max(s.inside, d);
-        }
-    return s;
-}
-
 TEST(ArtPaint, NoiseInDoublesTilesSmoothlyInItsRange) {
     for (int cells : {3, 8}) {
         for (int i = 0; i <= 40; ++i) {
@@ -137,9 +124,9 @@ TEST(ArtPaint, NoiseInDoublesTilesSmoothlyInItsRange) {
     const auto fractal = [](int x, int y) { return tileFractalReal(x, y, 64, 4, 3, 0.5, 9); };
     for (int y = -3; y < 64; y += 7)
         for (int x = -5; x < 64; x += 5) ASSERT_EQ(fractal(x, y), fractal(x + 64, y - 128));
-    const Steps s = steps(fractal, 64);
-    EXPECT_GT(s.inside, 0.0);
-    EXPECT_LE(s.seam, s.inside * 1.25) << "a seam where the texture wraps";
+    const Steps s = steps([&](int x, int y) { return int(fractal(x, y) * 65536); }, 64);
+    EXPECT_GT(s.inside, 0);
+    EXPECT_LE(s.seam, s.inside + s.inside / 4) << "a seam where the texture wraps";
     EXPECT_NE(tileNoiseReal(0.5, 0.5, 8, 1), tileNoiseReal(0.5, 0.5, 8, 2));
 }
 
@@ -152,9 +139,9 @@ TEST(ArtPaint, NoiseInIntegersTilesSmoothlyInItsRange) {
             ASSERT_EQ(n, tileNoise16(x + 64, y - 128, 16, 4, 1)) << x << "," << y;
             ASSERT_EQ(tileFractal16(x, y, 16, 4, 3, 1), tileFractal16(x - 64, y + 64, 16, 4, 3, 1)) << x << "," << y;
         }
-    const Steps s = steps([](int x, int y) { return double(tileFractal16(x, y, 16, 4, 3, 7)); }, 64);
-    EXPECT_GT(s.inside, 0.0);
-    EXPECT_LE(s.seam, s.inside * 1.25) << "a seam where the texture wraps";
+    const Steps s = steps([](int x, int y) { return tileFractal16(x, y, 16, 4, 3, 7); }, 64);
+    EXPECT_GT(s.inside, 0);
+    EXPECT_LE(s.seam, s.inside + s.inside / 4) << "a seam where the texture wraps";
     // Octaves stop once the cells are a pixel across; no octaves at all is the middle value.
     EXPECT_EQ(tileFractal16(5, 9, 2, 4, 8, 1), tileFractal16(5, 9, 2, 4, 2, 1));
     EXPECT_EQ(tileFractal16(5, 9, 16, 4, 0, 1), 32768);

@@ -75,9 +75,18 @@ int32_t tileFractal16(int32_t x, int32_t y, int32_t cell, int32_t period, int oc
 
 // --- Palette ---
 
+// A run of palette entries, first .. first + count - 1, that a picture shades along.
+struct Ramp {
+    int first = 0, count = 0;
+};
+
 // The picture's palette entries first .. first + count - 1 through the stops, spaced evenly (the
 // first stop at `first`, the last at `first + count - 1`).
 void gradient(Image& image, int first, int count, std::initializer_list<Rgb> stops,
               GradientRounding rounding = GradientRounding::Nearest);
+inline void gradient(Image& image, Ramp ramp, std::initializer_list<Rgb> stops,
+                     GradientRounding rounding = GradientRounding::Nearest) {
+    gradient(image, ramp.first, ramp.count, stops, rounding);
+}
 
 }  // namespace pack::art

@@ -18,17 +18,14 @@ namespace pack::art::part2 {
 namespace {
 
 // Ramps of the green palette, each from black to its brightest colour.
-struct Ramp {
-    int first, count;
-};
 constexpr Ramp Green{0, 64}, Fire{64, 32}, Ice{96, 32}, Violet{128, 32}, Gold{160, 32};
 
 void greenPalette(Image& image) {
-    gradient(image, 0, 64, {{0, 0, 0}, {6, 44, 14}, {20, 112, 36}, {62, 190, 64}, {160, 245, 120}, {235, 255, 215}}, GradientRounding::Cut);
-    gradient(image, 64, 32, {{0, 0, 0}, {90, 8, 0}, {200, 50, 4}, {250, 150, 20}, {255, 240, 150}}, GradientRounding::Cut);
-    gradient(image, 96, 32, {{0, 0, 0}, {6, 20, 90}, {30, 90, 200}, {120, 200, 255}, {240, 250, 255}}, GradientRounding::Cut);
-    gradient(image, 128, 32, {{0, 0, 0}, {50, 8, 70}, {130, 40, 170}, {210, 120, 240}, {250, 220, 255}}, GradientRounding::Cut);
-    gradient(image, 160, 32, {{0, 0, 0}, {70, 40, 4}, {170, 110, 20}, {240, 200, 70}, {255, 250, 200}}, GradientRounding::Cut);
+    gradient(image, Green, {{0, 0, 0}, {6, 44, 14}, {20, 112, 36}, {62, 190, 64}, {160, 245, 120}, {235, 255, 215}}, GradientRounding::Cut);
+    gradient(image, Fire, {{0, 0, 0}, {90, 8, 0}, {200, 50, 4}, {250, 150, 20}, {255, 240, 150}}, GradientRounding::Cut);
+    gradient(image, Ice, {{0, 0, 0}, {6, 20, 90}, {30, 90, 200}, {120, 200, 255}, {240, 250, 255}}, GradientRounding::Cut);
+    gradient(image, Violet, {{0, 0, 0}, {50, 8, 70}, {130, 40, 170}, {210, 120, 240}, {250, 220, 255}}, GradientRounding::Cut);
+    gradient(image, Gold, {{0, 0, 0}, {70, 40, 4}, {170, 110, 20}, {240, 200, 70}, {255, 250, 200}}, GradientRounding::Cut);
     gradient(image, 192, 64, {{20, 20, 20}, {200, 200, 200}}, GradientRounding::Cut);  // unused
 }
 
