@@ -10,8 +10,8 @@
 
 #include "resources/size_tables.h"
 #include "scenes1/marble_melt.h"
+#include "tools/pack/art/emblem.h"
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/emblem.h"
 #include "tools/pack/art/part1/pictures.h"
 #include "tools/pack/registry.h"
 
@@ -285,11 +285,11 @@ TEST(Art1Resources, TunnelWallFollowsTheRingsJointsAndQuadrilaterals) {
         }
 }
 
-TEST(Art1Emblem, DrawsWithinItsRadiusAndWrapsForTiles) {
+TEST(ArtEmblem, DrawsWithinItsRadiusAndWrapsForTiles) {
     Image tile(256, 256);
-    pack::art::part1::applyNorvaEmblemPalette(tile);
+    pack::art::applyNorvaEmblemPalette(tile);
     std::fill(tile.pixels.begin(), tile.pixels.end(), uint8_t{7});
-    pack::art::part1::drawNorvaEmblem(tile, 0, 0, 60, true);
+    pack::art::drawNorvaEmblem(tile, 0, 0, 60, true);
     // Centred on the corner, the emblem shows in all four corners of the tile.
     for (auto [x, y] : {std::pair{2, 2}, {253, 2}, {2, 253}, {253, 253}}) EXPECT_NE(tile.at(x, y), 7) << x << "," << y;
     // Nothing beyond the radius.
@@ -297,7 +297,7 @@ TEST(Art1Emblem, DrawsWithinItsRadiusAndWrapsForTiles) {
     EXPECT_EQ(tile.at(64, 0), 7);
     // The closing picture uses the emblem's palette.
     Image reference(1, 1);
-    pack::art::part1::applyNorvaEmblemPalette(reference);
+    pack::art::applyNorvaEmblemPalette(reference);
     EXPECT_EQ(picture(28).palette, reference.palette);
 }
 

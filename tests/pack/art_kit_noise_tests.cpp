@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "noise_steps.h"
 
 namespace {
 
 using namespace pack::art;
+using noisetest::steps;
+using noisetest::Steps;
 
 TEST(ArtNoise, RandomSequenceIsFixed) {
     Random rng(1);
@@ -33,24 +35,6 @@ TEST(ArtNoise, IntegerSine) {
         const int64_t s = isin(a), c = icos(a);
         ASSERT_NEAR(double(s * s + c * c) / 65536.0 / 65536.0, 1.0, 1e-4) << a;
     }
-}
-
-// Largest step between horizontally or vertically neighbouring samples inside one period, and
-// across the seams where the noise wraps.
-struct Steps { int inside = 0, seam = 0; };
-
-template <typename F>
-Steps steps(F noise, int period) {
-    Steps s;
-    for (int y = 0; y < period; ++y)
-        for (int x = 0; x < period; ++x) {
-            const int v = noise(x, y);
-            const int right = noise((x + 1) % period, y), down = noise(x, (y + 1) % period);
-            const int d = std::max(std::abs(v - right), std::abs(v - down));
-            if (x == period - 1 || y == period - 1) s.seam = std::max(s.seam, d);
-            else s.inside = std::max(s.inside, d);
-        }
-    return s;
 }
 
 TEST(ArtNoise, NoiseTilesOnItsPeriod) {

@@ -1,5 +1,6 @@
 #include "tools/pack/art/palette.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pack::art {
@@ -13,6 +14,20 @@ uint8_t lerp(uint8_t a, uint8_t b, int num, int den) {
 
 void checkRange(int first, int count) {
     if (first < 0 || count < 0 || first + count > 256) throw std::out_of_range("palette range outside 0..255");
+}
+
+// The cut rounding of setGradient, for two or more stops over two or more indices.
+void setCutGradient(Palette& palette, int first, int count, std::span<const Rgb> stops) {
+    const int segments = int(stops.size()) - 1;
+    for (int i = 0; i < count; ++i) {
+        const int64_t position = int64_t(i) * segments * 65536 / (count - 1);  // 16.16 segments
+        const int segment = std::min(int(position / 65536), segments - 1);
+        const int64_t t = position - int64_t(segment) * 65536;                 // 0..65536
+        const Rgb a = stops[size_t(segment)], b = stops[size_t(segment) + 1];
+        // The division truncates towards zero, so each channel stays on a's side of b.
+        const auto channel = [t](uint8_t from, uint8_t to) { return uint8_t(from + (int64_t(to) - from) * t / 65536); };
+        setColour(palette, first + i, {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)});
+    }
 }
 
 }  // namespace
@@ -42,11 +57,15 @@ void setRamp(Palette& palette, int first, int count, Rgb from, Rgb to) {
     for (int i = 0; i < count && count > 1; ++i) setColour(palette, first + i, mix(from, to, i, count - 1));
 }
 
-void setGradient(Palette& palette, int first, int count, std::span<const Rgb> stops) {
+void setGradient(Palette& palette, int first, int count, std::span<const Rgb> stops, GradientRounding rounding) {
     checkRange(first, count);
     if (stops.empty() || count == 0) return;
     if (stops.size() == 1 || count == 1) {
         for (int i = 0; i < count; ++i) setColour(palette, first + i, stops[0]);
+        return;
+    }
+    if (rounding == GradientRounding::Cut) {
+        setCutGradient(palette, first, count, stops);
         return;
     }
     const int segments = int(stops.size()) - 1;

@@ -26,9 +26,15 @@ Rgb mix(Rgb a, Rgb b, int num, int den);
 // Indices first .. first+count-1 from `from` (at first) to `to` (at the last index), evenly.
 void setRamp(Palette& palette, int first, int count, Rgb from, Rgb to);
 
+// How a gradient's in-between colours round. Nearest: each channel to the nearest value. Cut: the
+// position along the gradient in 1/65536 steps of a segment, each channel cut towards the stop the
+// segment starts from (some pictures were painted with it, and it is part of their bytes).
+enum class GradientRounding { Nearest, Cut };
+
 // Indices first .. first+count-1 through the stops, evenly spaced: the first stop at `first`, the
 // last at the last index. One stop fills the range with it.
-void setGradient(Palette& palette, int first, int count, std::span<const Rgb> stops);
+void setGradient(Palette& palette, int first, int count, std::span<const Rgb> stops,
+                 GradientRounding rounding = GradientRounding::Nearest);
 
 // A stop at a position 0..1000 of the range (per mille), for unevenly spaced gradients.
 struct GradientStop {

@@ -3,10 +3,11 @@
 // darkening towards the corners where a few stars show, the fire-chrome "NORVA" below, and
 // sparkles where the light catches the ring and the letters.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/emblem.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/emblem.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pack::art::part1 {
@@ -27,15 +28,15 @@ std::optional<Image> renderClosingEmblem(int detail) {
             const double ray = dcos(a * rays / 2.0);
             const double lit = ray * ray;
             // Brightness falls with the distance from the emblem, in steps.
-            const double fall = clampInt(roundInt((r - Radius) / 170.0 * bands), 0, bands);
+            const double fall = std::clamp(roundInt((r - Radius) / 170.0 * bands), 0, bands);
             int v = 38 - roundInt(fall * 34.0 / bands) + roundInt(lit * 11.0 * (1.0 - fall / (bands + 4.0)));
             if (r >= Radius && r < Radius + 12) v = 60 - roundInt((r - Radius) * 1.6);  // halo
-            image.at(x, y) = static_cast<uint8_t>(EmblemBackground + clampInt(v, 1, 63));
+            image.at(x, y) = static_cast<uint8_t>(EmblemBackground + std::clamp(v, 1, 63));
         }
     // Stars in the dark beyond the rays' reach, fewer at the simpler levels.
     const int stars = 90 >> detail;
     for (int s = 0; s < stars; ++s) {
-        const uint32_t h = hash3(s, 23, 0xC105u);
+        const uint32_t h = latticeHash(s, 23, 0xC105u, XxHashKeys);
         const int x = static_cast<int>(h % 320u), y = static_cast<int>((h >> 9) % 200u);
         const int dx = x - CentreX, dy = y - CentreY;
         if (dx * dx + dy * dy < (Radius + 40) * (Radius + 40)) continue;

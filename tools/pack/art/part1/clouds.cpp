@@ -3,7 +3,7 @@
 // blue in the valleys of the plasma, violet and rose on the clouds' sides, peach and white on their
 // sunlit tops.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
 
 namespace pack::art::part1 {

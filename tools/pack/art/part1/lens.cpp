@@ -8,9 +8,10 @@
 //   horizontal map b = 2 x (column offset from the pixel's own column + 64); FEh outside the ball
 //   brightness map b = 2 x (offset added to the sampled colour index)
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pack::art::part1 {
@@ -42,13 +43,13 @@ std::optional<Image> renderLensMap(int map, int detail) {
             int b = 0;
             if (map == 0) {
                 // Row offset from the middle row (row 27 of the sprite) of the sampled point.
-                const int off = inside ? clampInt(quantise(-dy * spread(rho2) - 0.5, q), -64, 63) : 0;
+                const int off = inside ? std::clamp(quantise(-dy * spread(rho2) - 0.5, q), -64, 63) : 0;
                 b = 2 * (off + 64);
             } else if (map == 1) {
                 if (!inside) {
                     b = 0xFE;
                 } else {
-                    const int off = clampInt(quantise(-dx * spread(rho2) - dx, q), -64, 62);
+                    const int off = std::clamp(quantise(-dx * spread(rho2) - dx, q), -64, 62);
                     b = 2 * (off + 64);
                 }
             } else {
@@ -59,7 +60,7 @@ std::optional<Image> renderLensMap(int map, int detail) {
                     const double h = 1.0 - (hx * hx + hy * hy) / (11.0 * 11.0);
                     double light = h > 0 ? 17.0 * h * h : 0.0;
                     if (rho2 > 0.80) light += 3.0 * (rho2 - 0.80) / 0.20;
-                    off = clampInt(quantise(light, q), 0, 20);
+                    off = std::clamp(quantise(light, q), 0, 20);
                 }
                 b = 2 * off;
             }

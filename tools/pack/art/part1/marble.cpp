@@ -16,9 +16,11 @@
 // Palette (both pictures): four ramps of 64, dark to bright: 0-63 marble grey, 64-127 copper red,
 // 128-191 azure, 192-255 gold. The rings of the next scene light their faces up these ramps.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/logo_lettering.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pack::art::part1 {
@@ -36,7 +38,7 @@ void marblePalette(Image& image) {
 
 // The marble's brightness at a pixel, 0..1: veins where a turbulent sine crosses zero.
 double marble(double x, double y, uint32_t seed) {
-    const double turbulence = tileFbm(x, y, 512, 4, 6, 0.6, seed);
+    const double turbulence = tileFractalReal(x, y, 512, 4, 6, 0.6, seed);
     auto vein = [&](double scale, double twist, double offset) {
         double t = dsin(((x * 0.8 + y * 0.5) / scale + turbulence * twist + offset) * Pi);
         t = t < 0 ? -t : t;
@@ -44,9 +46,9 @@ double marble(double x, double y, uint32_t seed) {
     };
     // Broad dark veins and a web of fine grey ones, over clouding of warmer and cooler grey.
     const double broad = vein(110.0, 3.2, 0.0), fine = vein(38.0, 5.0, 0.3);
-    const double cloud = tileFbm(x, y, 512, 6, 4, 0.5, seed + 50u);
+    const double cloud = tileFractalReal(x, y, 512, 6, 4, 0.5, seed + 50u);
     // A fine grain of crystals over it all.
-    const double grain = static_cast<double>(hash3(static_cast<int>(x * 8.0), static_cast<int>(y * 8.0), seed + 77u) % 1000u) / 1000.0;
+    const double grain = static_cast<double>(latticeHash(static_cast<int>(x * 8.0), static_cast<int>(y * 8.0), seed + 77u, XxHashKeys) % 1000u) / 1000.0;
     return 0.08 + 0.50 * broad + 0.22 * fine + 0.85 * (cloud - 0.5) + 0.10 + 0.035 * (grain - 0.5);
 }
 
@@ -96,13 +98,13 @@ int plaqueInside(int x, int y, int q) {
     } else if (p.letterOutside[i] <= 6) {
         v = 60;
     } else {
-        const double t = tileFbm(x, y, 512, 5, 5, 0.6, Seed + 21u);
+        const double t = tileFractalReal(x, y, 512, 5, 5, 0.6, Seed + 21u);
         double vein = dsin(((x * 0.6 - y * 0.9) / 30.0 + t * 6.0) * Pi);
         vein = vein < 0 ? -vein : vein;
         v = vein < 0.05 ? 46 : (vein < 0.12 ? 24 : 12);
         return v;  // the stone keeps its own values at every detail level: few of them, flat
     }
-    return clampInt(roundInt(double(v) / q) * q, 1, 62);
+    return std::clamp(roundInt(double(v) / q) * q, 1, 62);
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ std::optional<Image> renderMarble(int detail) {
             } else {
                 v = roundInt(marble(x, y, Seed) * 62.0 / q) * q;
             }
-            image.at(x, y) = static_cast<uint8_t>(clampInt(v, 1, 62));
+            image.at(x, y) = static_cast<uint8_t>(std::clamp(v, 1, 62));
         }
     return image;
 }

@@ -11,9 +11,11 @@
 //   128-131 outline and bevel darks; 132-135 bevel light; 136-139 stars; 144-159 small lettering;
 //   160-191 water, shore to front.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/logo_lettering.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pack::art::part1 {
@@ -41,11 +43,11 @@ void panoramaPalette(Image& image) {
 
 // The skyline of a range: the row of its top at column x.
 int rangeTop(int x, int base, int height, uint32_t seed, int cells) {
-    const double n = tileFbm(x, 0.0, Width, cells, 4, 0.5, seed);
+    const double n = tileFractalReal(x, 0.0, Width, cells, 4, 0.5, seed);
     return base - roundInt(height * (n - 0.2) / 0.8);
 }
 
-int skyIndex(int y) { return 1 + clampInt(y, 0, Horizon) * 46 / Horizon; }
+int skyIndex(int y) { return 1 + std::clamp(y, 0, Horizon) * 46 / Horizon; }
 
 // Lettering with a chrome face: the upper half of each letter reflects the sky, the lower half
 // the ground, with a bright bevel on the upper left, a dark one on the lower right, an outline
@@ -58,7 +60,7 @@ void drawChrome(Image& image, const Mask& letters, int top, int height) {
             const size_t i = size_t(y) * Width + size_t(x);
             if (letters.bits[i]) {
                 const int t = (y - top) * 32 / height;
-                int index = t < 16 ? 96 + clampInt(t, 0, 15) : 112 + clampInt(t - 16, 0, 15);
+                int index = t < 16 ? 96 + std::clamp(t, 0, 15) : 112 + std::clamp(t - 16, 0, 15);
                 const double light = bevelLight(letters, inDist, x, y, 2);
                 if (light > 0.35) index = 132 + (light > 0.8 ? 2 : 0);
                 else if (light < -0.35) index = 129 + (light < -0.8 ? 0 : 1);
@@ -68,7 +70,7 @@ void drawChrome(Image& image, const Mask& letters, int top, int height) {
             } else if (y >= 4 && x >= 4 && letters.inside(x - 4, y - 4)) {
                 // Drop shadow: the sky or hills a few bands darker.
                 const int v = image.at(x, y);
-                if (v >= 1 && v <= 47) image.at(x, y) = static_cast<uint8_t>(clampInt(v - 9, 1, 47));
+                if (v >= 1 && v <= 47) image.at(x, y) = static_cast<uint8_t>(std::clamp(v - 9, 1, 47));
                 else if (v >= 64 && v < 96) image.at(x, y) = 80;
             }
         }
@@ -79,7 +81,7 @@ void drawSmallLettering(Image& image, const Mask& letters, int top, int height) 
     for (int y = 0; y < image.height; ++y)
         for (int x = FirstColumn; x <= LastColumn; ++x) {
             const size_t i = size_t(y) * Width + size_t(x);
-            if (letters.bits[i]) image.at(x, y) = static_cast<uint8_t>(144 + clampInt((y - top) * 16 / height, 0, 15));
+            if (letters.bits[i]) image.at(x, y) = static_cast<uint8_t>(144 + std::clamp((y - top) * 16 / height, 0, 15));
             else if (outDist[i] <= 3) image.at(x, y) = 128;
         }
 }
@@ -106,7 +108,7 @@ void drawLighthouse(Image& image, int detail) {
                 const int dx = x - X, dy = y - Lantern;
                 if (dx <= 4 || dy * 10 < -dx * 3 || dy * 10 > -dx) continue;
                 const int v = image.at(x, y);
-                if (v >= 1 && v <= 47) image.at(x, y) = static_cast<uint8_t>(clampInt(v + 10 - dx / 14, v, 47));
+                if (v >= 1 && v <= 47) image.at(x, y) = static_cast<uint8_t>(std::clamp(v + 10 - dx / 14, v, 47));
             }
     Mask m(Width, Height);
     fillPolygon(m, {X - 34.0, 147, X - 22.0, 138, X - 8.0, 135, X + 14.0, 137, X + 26.0, 147});  // the rock
@@ -194,10 +196,10 @@ std::optional<Image> renderPanorama(int detail) {
                 v = static_cast<uint8_t>(skyIndex(y));
                 const int dx = x - SunX, dy = y - SunY;
                 if (dx * dx + dy * dy <= SunRadius * SunRadius)
-                    v = static_cast<uint8_t>(48 + clampInt((y - (SunY - SunRadius)) * 16 / (SunRadius - 4), 0, 15));
+                    v = static_cast<uint8_t>(48 + std::clamp((y - (SunY - SunRadius)) * 16 / (SunRadius - 4), 0, 15));
             } else {
                 // Water: the sky's colours mirrored and darkened, deeper towards the front.
-                v = static_cast<uint8_t>(160 + clampInt((y - Horizon) * 32 / (Height - Horizon), 0, 31));
+                v = static_cast<uint8_t>(160 + std::clamp((y - Horizon) * 32 / (Height - Horizon), 0, 31));
             }
             image.at(x, y) = v;
         }
@@ -205,7 +207,7 @@ std::optional<Image> renderPanorama(int detail) {
     // Stars, fewer towards the horizon; fewer again at higher detail levels.
     const int starCount = 260 >> detail;
     for (int s = 0; s < starCount; ++s) {
-        const uint32_t h = hash3(s, 17, Seed);
+        const uint32_t h = latticeHash(s, 17, Seed, XxHashKeys);
         const int x = FirstColumn + 2 + static_cast<int>(h % 972u);
         const int yr = static_cast<int>((h >> 10) % 1000u);
         const int y = yr * yr / 12000;  // squared: crowded at the top
@@ -228,12 +230,12 @@ std::optional<Image> renderPanorama(int detail) {
     }
     for (int x = FirstColumn; x <= LastColumn; ++x) {
         for (int y = farTop[x]; y < Horizon; ++y) {
-            int v = 64 + clampInt((Horizon - y) * 15 / 40, 0, 15);
+            int v = 64 + std::clamp((Horizon - y) * 15 / 40, 0, 15);
             const int sunDistance = x < SunX ? SunX - x : x - SunX;
             if (y - farTop[x] < 2 && sunDistance < 220) v = 79;  // rim light towards the sun
             image.at(x, y) = static_cast<uint8_t>(v);
         }
-        for (int y = nearTop[x]; y < Horizon; ++y) image.at(x, y) = static_cast<uint8_t>(80 + clampInt((y - nearTop[x]) / 2, 0, 15));
+        for (int y = nearTop[x]; y < Horizon; ++y) image.at(x, y) = static_cast<uint8_t>(80 + std::clamp((y - nearTop[x]) / 2, 0, 15));
         // Their reflection: the near range mirrored, squeezed, on the water.
         const int depth = (Horizon - nearTop[x]) * 2 / 3;
         for (int y = Horizon; y < Horizon + depth && y < Height; ++y) image.at(x, y) = 81;
@@ -244,7 +246,7 @@ std::optional<Image> renderPanorama(int detail) {
     for (int k = 0; k < streakRows; ++k) {
         const int y = Horizon + 2 + k * (Height - Horizon - 4) / streakRows;
         const int half = 10 + (y - Horizon) * 2;
-        const uint32_t h = hash3(k, 5, Seed);
+        const uint32_t h = latticeHash(k, 5, Seed, XxHashKeys);
         const int wobble = static_cast<int>(h % 15u) - 7;
         const int segments = 3 + static_cast<int>((h >> 8) % 3u);
         for (int s = 0; s < segments; ++s) {
@@ -257,12 +259,12 @@ std::optional<Image> renderPanorama(int detail) {
     // Ripples: lighter dashes across the whole lake.
     const int ripples = detail >= 2 ? 60 : 180;
     for (int r = 0; r < ripples; ++r) {
-        const uint32_t h = hash3(r, 9, Seed);
+        const uint32_t h = latticeHash(r, 9, Seed, XxHashKeys);
         const int y = Horizon + 3 + static_cast<int>(h % 50u);
         if (y >= Height) continue;
         const int x0 = FirstColumn + static_cast<int>((h >> 8) % 940u);
         const int length = 6 + static_cast<int>((h >> 20) % 28u);
-        const uint8_t v = static_cast<uint8_t>(clampInt(image.at(x0, y) == 81 ? 161 : image.at(x0, y) - 6, 160, 191));
+        const uint8_t v = static_cast<uint8_t>(std::clamp(image.at(x0, y) == 81 ? 161 : image.at(x0, y) - 6, 160, 191));
         for (int x = x0; x < x0 + length && x <= LastColumn; ++x)
             if (image.at(x, y) >= 160 || image.at(x, y) == 81) image.at(x, y) = v;
     }

@@ -8,8 +8,11 @@
 // the lenses add up to 20 steps and the closing wipe takes 4 at a time, so the picture keeps its
 // blues at 4..107 and its golds at 208..235, away from the ends where a step would leave the ramp.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/logo_lettering.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
+
+#include <algorithm>
 
 namespace pack::art::part1 {
 namespace {
@@ -40,7 +43,7 @@ std::optional<Image> renderTitle(int detail) {
     }
     const int stars = detail >= 2 ? 40 : 110;
     for (int s = 0; s < stars; ++s) {
-        const uint32_t h = hash3(s, 3, Seed);
+        const uint32_t h = latticeHash(s, 3, Seed, XxHashKeys);
         const int x = static_cast<int>(h % 320u), y = static_cast<int>((h >> 9) % 70u);
         image.at(x, y) = static_cast<uint8_t>(70 + (h >> 24) % 36u);
     }
@@ -48,7 +51,7 @@ std::optional<Image> renderTitle(int detail) {
     // Floor: a chequer of two blues in perspective, misting into the glow at the horizon.
     for (int y = Horizon; y < Height; ++y) {
         const double depth = 2600.0 / (y - Horizon + 4);  // distance of the row
-        const int fog = clampInt(roundInt((depth - 20.0) * 0.10), 0, 60);
+        const int fog = std::clamp(roundInt((depth - 20.0) * 0.10), 0, 60);
         const int v = floorInt(depth / 24.0);
         for (int x = 0; x < Width; ++x) {
             const double worldX = (x - 159.5) * depth / 160.0;
@@ -58,7 +61,7 @@ std::optional<Image> renderTitle(int detail) {
             // Near tiles bright, far ones mixed into the horizon colour (76).
             value = value + (76 - value) * fog / 60;
             if (y - Horizon < 5 + detail) value = 76 - (y - Horizon);
-            image.at(x, y) = static_cast<uint8_t>(clampInt(value, 4, 107));
+            image.at(x, y) = static_cast<uint8_t>(std::clamp(value, 4, 107));
         }
     }
 
@@ -79,13 +82,13 @@ std::optional<Image> renderTitle(int detail) {
                 const double light = bevelLight(letters, inDist, x, y, 2);
                 if (light > 0.35) v = 235;
                 else if (light < -0.35) v = 208;
-                image.at(x, y) = static_cast<uint8_t>(clampInt(v, 208, 235));
+                image.at(x, y) = static_cast<uint8_t>(std::clamp(v, 208, 235));
             } else if (outDist[i] <= 5) {
                 image.at(x, y) = 4;
             } else if (outDist[i] <= 12 && detail < 3) {
                 // A soft blue glow, stepped in three bands.
                 const int v = image.at(x, y);
-                image.at(x, y) = static_cast<uint8_t>(clampInt(v + (outDist[i] <= 8 ? 24 : 12), 4, 107));
+                image.at(x, y) = static_cast<uint8_t>(std::clamp(v + (outDist[i] <= 8 ? 24 : 12), 4, 107));
             }
         }
 

@@ -22,8 +22,10 @@
 // white, 121-160 gold, 161-191 violet to pink.
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/shade_table.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
+
+#include <algorithm>
 
 namespace pack::art::part1 {
 namespace {
@@ -31,21 +33,18 @@ namespace {
 constexpr int Size = 256, BandRows = 51, Bands = 5;
 constexpr uint32_t Seed = 0x7E37u;
 
-struct Ramp {
-    int first, count;
-};
 constexpr Ramp Steel{1, 40}, Copper{41, 40}, Glow{81, 40}, Gold{121, 40}, Violet{161, 31};
 
 void tunnelPalette(Image& image) {
-    gradient(image, Steel.first, Steel.count, {{4, 6, 10}, {24, 32, 48}, {74, 90, 116}, {150, 168, 190}, {236, 244, 252}});
-    gradient(image, Copper.first, Copper.count, {{8, 2, 0}, {60, 20, 6}, {150, 68, 26}, {226, 146, 76}, {255, 232, 190}});
-    gradient(image, Glow.first, Glow.count, {{0, 8, 16}, {0, 56, 86}, {0, 156, 196}, {110, 236, 255}, {255, 255, 255}});
-    gradient(image, Gold.first, Gold.count, {{10, 6, 0}, {86, 56, 0}, {214, 156, 16}, {255, 220, 84}, {255, 250, 214}});
-    gradient(image, Violet.first, Violet.count, {{8, 0, 16}, {52, 10, 84}, {150, 40, 172}, {255, 108, 226}, {255, 232, 255}});
+    gradient(image, Steel, {{4, 6, 10}, {24, 32, 48}, {74, 90, 116}, {150, 168, 190}, {236, 244, 252}});
+    gradient(image, Copper, {{8, 2, 0}, {60, 20, 6}, {150, 68, 26}, {226, 146, 76}, {255, 232, 190}});
+    gradient(image, Glow, {{0, 8, 16}, {0, 56, 86}, {0, 156, 196}, {110, 236, 255}, {255, 255, 255}});
+    gradient(image, Gold, {{10, 6, 0}, {86, 56, 0}, {214, 156, 16}, {255, 220, 84}, {255, 250, 214}});
+    gradient(image, Violet, {{8, 0, 16}, {52, 10, 84}, {150, 40, 172}, {255, 108, 226}, {255, 232, 255}});
 }
 
 // A level 0..1000 of a ramp as its palette index.
-uint8_t on(Ramp ramp, int level) { return static_cast<uint8_t>(ramp.first + clampInt(level, 0, 1000) * (ramp.count - 1) / 1000); }
+uint8_t on(Ramp ramp, int level) { return static_cast<uint8_t>(ramp.first + std::clamp(level, 0, 1000) * (ramp.count - 1) / 1000); }
 
 // Where a texel lies: its band, its row inside the band, its plate and its column on the plate.
 struct Place {
@@ -85,7 +84,7 @@ int bevel(const Place& p, int inset, int rim) {
 // A faint brushed grain along the rings, -1000..1000; the detail level calms it.
 int grain(int x, int y, int detail) {
     if (detail >= 4) return 0;
-    const double n = tileFbm(x * 0.25, y * 2.0, Size, 16, 2, 0.5, Seed);
+    const double n = tileFractalReal(x * 0.25, y * 2.0, Size, 16, 2, 0.5, Seed);
     return roundInt((n - 0.5) * 2000.0) >> detail;
 }
 

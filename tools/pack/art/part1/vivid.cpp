@@ -7,8 +7,10 @@
 // Palette: 0 black; seven hue ramps of 24 (1-168), dark to bright, each ending near white; 169-190
 // the indigo ground. Values stay below C0h, one byte each.
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/part1/pictures.h"
+
+#include <algorithm>
 
 namespace pack::art::part1 {
 namespace {
@@ -29,7 +31,7 @@ void vividPalette(Image& image) {
 
 // A level 0..1000 of hue h's ramp; the detail level coarsens the shading into fewer steps.
 uint8_t shade(int hue, int level, int q) {
-    const int step = clampInt(level, 0, 1000) * (HueRamp - 1) / 1000;
+    const int step = std::clamp(level, 0, 1000) * (HueRamp - 1) / 1000;
     return static_cast<uint8_t>(1 + hue * HueRamp + step / q * q);
 }
 

@@ -14,7 +14,8 @@
 #include <string_view>
 
 #include "tools/pack/art/font.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
@@ -24,19 +25,17 @@ constexpr int Skin = 0, Hair = 64, Lips = 96, Iris = 128, Clothes = 144, Letters
 constexpr int Backdrop = 254, White = 255;
 
 void facePalette(Image& image) {
-    paletteGradient(image, 0, 63, {{20, 6, 4}, {88, 40, 28}, {162, 96, 70}, {214, 150, 118}, {246, 206, 178}, {255, 240, 226}});
-    paletteGradient(image, 64, 95, {{8, 2, 2}, {60, 14, 6}, {130, 44, 14}, {196, 96, 34}, {240, 170, 90}});
-    paletteGradient(image, 96, 127, {{30, 4, 8}, {110, 20, 30}, {180, 50, 60}, {230, 110, 110}, {255, 190, 180}});
-    paletteGradient(image, 128, 143, {{4, 10, 16}, {20, 70, 90}, {60, 150, 160}, {170, 230, 220}});
-    paletteGradient(image, 144, 159, {{4, 6, 14}, {20, 30, 60}, {50, 70, 120}, {110, 130, 180}});
-    paletteGradient(image, 160, 191, {{90, 40, 0}, {200, 110, 10}, {250, 200, 60}, {255, 250, 210}});
-    paletteGradient(image, 192, 199, {{10, 12, 30}, {30, 36, 70}});
-    paletteGradient(image, 200, 253, {{40, 44, 60}, {200, 205, 220}});  // unused
+    gradient(image, 0, 64, {{20, 6, 4}, {88, 40, 28}, {162, 96, 70}, {214, 150, 118}, {246, 206, 178}, {255, 240, 226}}, GradientRounding::Cut);
+    gradient(image, 64, 32, {{8, 2, 2}, {60, 14, 6}, {130, 44, 14}, {196, 96, 34}, {240, 170, 90}}, GradientRounding::Cut);
+    gradient(image, 96, 32, {{30, 4, 8}, {110, 20, 30}, {180, 50, 60}, {230, 110, 110}, {255, 190, 180}}, GradientRounding::Cut);
+    gradient(image, 128, 16, {{4, 10, 16}, {20, 70, 90}, {60, 150, 160}, {170, 230, 220}}, GradientRounding::Cut);
+    gradient(image, 144, 16, {{4, 6, 14}, {20, 30, 60}, {50, 70, 120}, {110, 130, 180}}, GradientRounding::Cut);
+    gradient(image, 160, 32, {{90, 40, 0}, {200, 110, 10}, {250, 200, 60}, {255, 250, 210}}, GradientRounding::Cut);
+    gradient(image, 192, 8, {{10, 12, 30}, {30, 36, 70}}, GradientRounding::Cut);
+    gradient(image, 200, 54, {{40, 44, 60}, {200, 205, 220}}, GradientRounding::Cut);  // unused
     image.setColour(Backdrop, 92, 108, 136);
     image.setColour(White, 255, 255, 255);
 }
-
-int32_t dist16(int64_t dx, int64_t dy) { return int32_t(isqrt(uint64_t(dx * dx + dy * dy))); }
 
 int ramp(int first, int count, int32_t light, int levels) {
     light = std::clamp(light, 0, 65535);
@@ -71,8 +70,8 @@ std::optional<Image> paintPic5(int detail) {
             const bool hair = std::abs(dx) < hairHalf && y < 178 - std::abs(dx) / 3;
             auto hairShade = [&](int32_t base) {
                 // Streaks along the fall of the hair and a band of shine over the crown.
-                const int32_t streak = tileFractal(x * 8 + y * dx / 6, y, 64, 8, 3, 5) - 32768;
-                const int32_t crown = dist16(int64_t(dx) * 16, int64_t(y - 96) * 16 * 66 / 86);
+                const int32_t streak = tileFractal16(x * 8 + y * dx / 6, y, 64, 8, 3, 5) - 32768;
+                const int32_t crown = intHypot(int64_t(dx) * 16, int64_t(y - 96) * 16 * 66 / 86);
                 const int32_t shine = 65536 - smoothStep(0, 9 * 16, std::abs(crown - 52 * 16));
                 return ramp(Hair, 32, base + streak / 3 + shine / 3, hairLevels);
             };
@@ -98,10 +97,10 @@ std::optional<Image> paintPic5(int detail) {
                 const int32_t l = ellipsoidLight(int64_t(dx) * 65536 / 44, int64_t(fy) * 65536 / 62);
                 int32_t light = l + 2000;
                 // Cheekbones catch the light; the eye sockets are a little darker.
-                const int32_t cheek = 65536 - smoothStep(0, 14 * 16, dist16((std::abs(dx) - 22) * 16, (fy - 14) * 16));
+                const int32_t cheek = 65536 - smoothStep(0, 14 * 16, intHypot((std::abs(dx) - 22) * 16, (fy - 14) * 16));
                 light += cheek / 10;
                 for (const int ex : {-16, 16}) {
-                    const int32_t socket = 65536 - smoothStep(4 * 16, 14 * 16, dist16((dx - ex) * 16, (fy + 4) * 20));
+                    const int32_t socket = 65536 - smoothStep(4 * 16, 14 * 16, intHypot((dx - ex) * 16, (fy + 4) * 20));
                     light -= socket / 6;
                 }
                 // Nose: a lit ridge and its shadow on the right.
@@ -114,15 +113,15 @@ std::optional<Image> paintPic5(int detail) {
                 v = ramp(Skin, 64, light, skinLevels);
                 // Nostrils.
                 for (const int nx : {-6, 7})
-                    if (dist16((dx - nx) * 16, (fy - 20) * 24) < 2 * 16 + 8) v = Skin + 8;
+                    if (intHypot((dx - nx) * 16, (fy - 20) * 24) < 2 * 16 + 8) v = Skin + 8;
             }
             // Eyes: almond shapes with iris, pupil and a catch light; brows above.
             for (const int ex : {-16, 16}) {
                 const int ox = dx - ex, oy = y - 90;
-                const bool almond = dist16(ox * 16, (oy + 10) * 16) < 14 * 16 && dist16(ox * 16, (oy - 10) * 16) < 14 * 16 &&
+                const bool almond = intHypot(ox * 16, (oy + 10) * 16) < 14 * 16 && intHypot(ox * 16, (oy - 10) * 16) < 14 * 16 &&
                                     std::abs(ox) < 11;
                 if (almond) {
-                    const int32_t id = dist16(ox * 16, oy * 16);
+                    const int32_t id = intHypot(ox * 16, oy * 16);
                     v = oy < -1 ? Skin + 50 : Skin + 58;  // the white, shaded under the lid
                     if (id < 5 * 16 + 8) v = ramp(Iris, 16, 52000 - id * 500 + oy * 2500, 16);
                     if (id < 2 * 16) v = Iris;
@@ -274,7 +273,7 @@ MoveGrid grimaceMoves(int f) {
             int dx = ci * g.dxBulge * (5 - std::min(4, std::abs(ci))) / 8;
             int dy = cj * g.dyBulge * (9 - std::min(8, std::abs(cj))) / 24;
             dx += g.lean * cj / 8;
-            dx += g.wave * sin16(j * 1400) / 65536;
+            dx += g.wave * isin(j * 1400) / 65536;
             if (j >= 5 && j <= 6 && i >= 2 && i <= 4) {
                 // Mouth corners lift (or drop) most, the middle of the lips a little.
                 const int corner = i == 3 ? 1 : 3;
@@ -286,7 +285,7 @@ MoveGrid grimaceMoves(int f) {
             dy += ci * g.twist / 3;
             if (j >= 6) dx += g.jaw * (j - 5) / 4;
             // A hand-made look: every point a little off the formula.
-            const uint32_t h = hash32(uint32_t(i), uint32_t(j), uint32_t(f) + 100);
+            const uint32_t h = latticeHash(i, j, uint32_t(f) + 100, SpatialKeys);
             dx += (int(h % 5) - 2) * 14;
             dy += (int((h >> 8) % 5) - 2) * 14;
             // The shapes are drawn large; the limits below bring each frame within the lattice.

@@ -7,16 +7,17 @@
 #include <optional>
 
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
 namespace {
 
 void goldPalette(Image& image) {
-    paletteGradient(image, 0, 255,
+    gradient(image, 0, 256,
                     {{0, 0, 0}, {40, 16, 4}, {96, 46, 10}, {160, 92, 22}, {214, 150, 44}, {244, 204, 96},
-                     {255, 240, 176}, {255, 255, 240}});
+                     {255, 240, 176}, {255, 255, 240}}, GradientRounding::Cut);
 }
 
 // Simpler levels share values in steps (runs get longer); the bright quarter of the ramp, which
@@ -40,11 +41,11 @@ std::optional<Image> paintGold3(int detail) {
             if (y < 124) {
                 // Sky: from warm gold overhead to almost white at the horizon, with long streaks.
                 const int32_t height = smoothStep(0, 124, y);
-                const int32_t streak = tileFractal(x * 4, y * 32, 256, 4, 3, 11);  // stretched sideways
+                const int32_t streak = tileFractal16(x * 4, y * 32, 256, 4, 3, 11);  // stretched sideways
                 v = 96 + int(int64_t(height) * 104 / 65536) + (streak - 32768) * 50 / 32768;
                 // A low sun to the left.
                 const int64_t sx = x - 76, sy = (y - 84) * 5 / 4;
-                const int32_t sd = int32_t(isqrt(uint64_t(sx * sx + sy * sy)));
+                const int32_t sd = intHypot(sx, sy);
                 v += int((65536 - smoothStep(8, 40, sd)) * int64_t(120) / 65536);
                 if (sd < 14) v = 255;
             } else if (y < 132) {
@@ -52,16 +53,16 @@ std::optional<Image> paintGold3(int detail) {
             } else {
                 // Ground: dark bronze ripples, blacker towards the bottom.
                 const int32_t depth = 65536 - smoothStep(132, 256, y);
-                const int32_t ripple = tileFractal(x * 2, (y - 132) * 8, 128, 4, 3, 23);
+                const int32_t ripple = tileFractal16(x * 2, (y - 132) * 8, 128, 4, 3, 23);
                 v = 16 + int(int64_t(depth) * 95 / 65536) + (ripple - 32768) * 40 / 32768;
                 if (ripple > 44000) v += (ripple - 44000) / 300;  // glints on the ripple crests
             }
             // A dark bronze pool where the scene draws the small ring into this texture (it
             // centres it near (128, 102)), so that its reflection stands out from the sky.
             const int64_t px = x - 128, py = y - 102;
-            const int32_t pd = int32_t(isqrt(uint64_t(px * px + py * py)));
+            const int32_t pd = intHypot(px, py);
             const int32_t pool = 65536 - smoothStep(PoolRadius - 8, PoolRadius + 6, pd);
-            const int bronze = 34 + pd / 3 + (tileFractal(x, y, 16, 16, 2, 29) - 32768) * 8 / 32768;
+            const int bronze = 34 + pd / 3 + (tileFractal16(x, y, 16, 16, 2, 29) - 32768) * 8 / 32768;
             v = v + int(int64_t(pool) * (bronze - v) / 65536);
             image.at(x, y) = uint8_t(posterize(v, detail));
         }
@@ -75,11 +76,11 @@ std::optional<Image> paintGoldr(int detail) {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const int64_t dx = x * 16 + 8 - 128 * 16, dy = y * 16 + 8 - 128 * 16;
-            const int32_t d = int32_t(isqrt(uint64_t(dx * dx + dy * dy)));  // 1/16 pixel
+            const int32_t d = intHypot(dx, dy);  // 1/16 pixel
             // Rings every 22 pixels, the light falling off outwards; rays from the middle.
-            const int32_t ring = sin16(d * 4096 / (22 * 16));
+            const int32_t ring = isin(d * 4096 / (22 * 16));
             const int32_t fall = 65536 - smoothStep(0, 150 * 16, d);
-            const int32_t hammer = tileFractal(x, y, 32, 8, 2, 37);
+            const int32_t hammer = tileFractal16(x, y, 32, 8, 2, 37);
             int v = 40 + int(int64_t(fall) * 170 / 65536) + int(int64_t(ring) * 45 / 65536) +
                     (hammer - 32768) * 20 / 32768;
             if (d < 20 * 16) v += (20 * 16 - d) / 4;

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/emblem.h"
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/palette.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
@@ -21,13 +22,13 @@ int32_t torusDistance(int x, int y, int cx, int cy) {
     int dx = std::abs(x - cx), dy = std::abs(y - cy);
     dx = std::min(dx, 256 - dx);
     dy = std::min(dy, 256 - dy);
-    return int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
+    return intHypot(dx, dy);
 }
 
 std::optional<Image> paintPlaneTile(int detail) {
     if (detail > 4) return std::nullopt;
     Image image(256, 256);
-    part1::applyNorvaEmblemPalette(image);
+    applyNorvaEmblemPalette(image);
     constexpr int Big = 92, Small = 34;
     const int bandWidth = 6 << std::min(detail, 2);
     for (int y = 0; y < 256; ++y)
@@ -41,11 +42,11 @@ std::optional<Image> paintPlaneTile(int detail) {
             // A faint diagonal lattice ties the field together.
             if (detail < 3 && ((x + y) & 31) == 0) v += 6;
             if (detail < 3 && ((x - y) & 31) == 0) v += 6;
-            image.at(x, y) = uint8_t(part1::EmblemBackground + std::clamp(v, 1, 63));
+            image.at(x, y) = uint8_t(EmblemBackground + std::clamp(v, 1, 63));
         }
-    part1::drawNorvaEmblem(image, 128, 128, Big, true);
-    part1::drawNorvaEmblem(image, 0, 0, Small, true);
-    part1::drawNorvaWordmark(image, 128, 232, 3, true);
+    drawNorvaEmblem(image, 128, 128, Big, true);
+    drawNorvaEmblem(image, 0, 0, Small, true);
+    drawNorvaWordmark(image, 128, 232, 3, true);
     return image;
 }
 
@@ -73,8 +74,8 @@ std::optional<Image> paintDemo3(int detail) {
     const int step = 1 + detail / 2;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const int32_t bend = 30 * sin16(y * 2 * 16) / 65536 + 22 * sin16((x - 2 * y) * 16 + 700) / 65536 +
-                                 10 * sin16((3 * x + y) * 16 + 1900) / 65536;
+            const int32_t bend = 30 * isin(y * 2 * 16) / 65536 + 22 * isin((x - 2 * y) * 16 + 700) / 65536 +
+                                 10 * isin((3 * x + y) * 16 + 1900) / 65536;
             const int v = (x + y + bend + 512) / step * step;
             image.at(x, y) = uint8_t(v & 255);
         }

@@ -11,7 +11,8 @@
 
 #include "tools/pack/art/palette.h"
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/art/shade_table.h"
 #include "tools/pack/registry.h"
 
@@ -22,18 +23,16 @@ constexpr int Space = 1, Planet = 32, Steel = 64, Neon = 96;
 
 void roadPalette(Image& image) {
     image.setColour(0, 0, 0, 0);
-    paletteGradient(image, 1, 31, {{2, 2, 10}, {10, 8, 40}, {40, 16, 80}, {96, 40, 130}, {170, 110, 200}});
-    paletteGradient(image, 32, 63, {{6, 2, 2}, {70, 20, 8}, {160, 62, 20}, {230, 140, 60}, {255, 226, 170}});
-    paletteGradient(image, 64, 95, {{6, 8, 14}, {40, 48, 66}, {100, 112, 136}, {180, 190, 210}, {240, 244, 250}});
-    paletteGradient(image, 96, 127, {{0, 16, 24}, {0, 80, 110}, {20, 180, 220}, {140, 240, 255}, {255, 255, 255}});
+    gradient(image, 1, 31, {{2, 2, 10}, {10, 8, 40}, {40, 16, 80}, {96, 40, 130}, {170, 110, 200}}, GradientRounding::Cut);
+    gradient(image, 32, 32, {{6, 2, 2}, {70, 20, 8}, {160, 62, 20}, {230, 140, 60}, {255, 226, 170}}, GradientRounding::Cut);
+    gradient(image, 64, 32, {{6, 8, 14}, {40, 48, 66}, {100, 112, 136}, {180, 190, 210}, {240, 244, 250}}, GradientRounding::Cut);
+    gradient(image, 96, 32, {{0, 16, 24}, {0, 80, 110}, {20, 180, 220}, {140, 240, 255}, {255, 255, 255}}, GradientRounding::Cut);
     // The car: each ramp from a face seen edge-on (first index) to one facing the viewer (last).
-    paletteGradient(image, 128, 159, {{14, 0, 2}, {70, 4, 8}, {140, 12, 16}, {200, 24, 24}, {236, 44, 34}, {255, 96, 74}});
-    paletteGradient(image, 160, 191, {{2, 4, 8}, {8, 12, 22}, {16, 26, 44}, {34, 54, 84}, {100, 140, 190}});
-    paletteGradient(image, 192, 223, {{0, 0, 0}, {6, 6, 8}, {16, 16, 20}, {30, 30, 34}, {58, 58, 64}});
-    paletteGradient(image, 224, 255, {{30, 10, 0}, {140, 60, 0}, {240, 150, 20}, {255, 210, 80}, {255, 250, 210}});
+    gradient(image, 128, 32, {{14, 0, 2}, {70, 4, 8}, {140, 12, 16}, {200, 24, 24}, {236, 44, 34}, {255, 96, 74}}, GradientRounding::Cut);
+    gradient(image, 160, 32, {{2, 4, 8}, {8, 12, 22}, {16, 26, 44}, {34, 54, 84}, {100, 140, 190}}, GradientRounding::Cut);
+    gradient(image, 192, 32, {{0, 0, 0}, {6, 6, 8}, {16, 16, 20}, {30, 30, 34}, {58, 58, 64}}, GradientRounding::Cut);
+    gradient(image, 224, 32, {{30, 10, 0}, {140, 60, 0}, {240, 150, 20}, {255, 210, 80}, {255, 250, 210}}, GradientRounding::Cut);
 }
-
-int32_t dist16(int64_t dx, int64_t dy) { return int32_t(isqrt(uint64_t(dx * dx + dy * dy))); }
 
 int rampAt(int first, int count, int32_t light) {
     return first + int(int64_t(std::clamp(light, 0, 65535)) * count / 65536);
@@ -48,8 +47,8 @@ std::optional<Image> paintFroad(int detail) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             // Space: a nebula brightening towards the glare at the road's far end (160, 66).
-            const int32_t gd = dist16((x - 160) * 16, (y - 66) * 16 * 2);
-            const int32_t haze = tileFractal(x * 2, y * 3, 128, 8, 3, 91);
+            const int32_t gd = intHypot((x - 160) * 16, (y - 66) * 16 * 2);
+            const int32_t haze = tileFractal16(x * 2, y * 3, 128, 8, 3, 91);
             int32_t neb = (65536 - smoothStep(0, 260 * 16, gd)) * 7 / 10;
             neb = int32_t(int64_t(neb) * (22000 + haze) / 65536);
             neb = std::clamp(neb + (haze - 32768) / 6, 0, 65535);
@@ -57,9 +56,9 @@ std::optional<Image> paintFroad(int detail) {
             int v = Space + int(int64_t(neb) * 30 / 65536);
 
             // Stars: sparse, a few with a small cross.
-            const uint32_t h = hash32(uint32_t(x), uint32_t(y), 3);
+            const uint32_t h = latticeHash(x, y, 3, SpatialKeys);
             if (h % 131 == 0) v = Neon + 6 + int(h >> 28);
-            const uint32_t hb = hash32(uint32_t(x / 24), uint32_t(y / 24), 4);
+            const uint32_t hb = latticeHash(x / 24, y / 24, 4, SpatialKeys);
             const int bx = int(x / 24) * 24 + 4 + int(hb % 16), by = int(y / 24) * 24 + 4 + int((hb >> 4) % 16);
             if ((hb >> 8) % 5 == 0) {
                 const int ax = std::abs(x - bx), ay = std::abs(y - by);
@@ -72,7 +71,7 @@ std::optional<Image> paintFroad(int detail) {
             if (streak < 90 * 16) v = std::max(v, Neon + 8 + int(int64_t(90 * 16 - streak) * 23 / (90 * 16)));
 
             // Ice moon, upper right, lit from the lower left (the glare).
-            const int32_t md = dist16((x - 262) * 16, (y - 34) * 16);
+            const int32_t md = intHypot((x - 262) * 16, (y - 34) * 16);
             if (md < 15 * 16) {
                 const int32_t lit = 65536 - smoothStep(-16 * 16, 14 * 16, ((x - 262) - (y - 34)) * 12);
                 v = Neon + 1 + int(int64_t(lit) * 20 / 65536);
@@ -80,18 +79,18 @@ std::optional<Image> paintFroad(int detail) {
 
             // The giant: centre (78, 52), radius 50, lit from the lower right (the glare), banded.
             const int dx = x - 78, dy = y - 52;
-            const int32_t pd = dist16(dx * 16, dy * 16);
+            const int32_t pd = intHypot(dx * 16, dy * 16);
             // Ring: a tilted ellipse; the half behind the planet is hidden by it.
             const int64_t rx = (int64_t(dx) * 58 + int64_t(dy) * 27) / 64;
             const int64_t ry = (int64_t(dy) * 58 - int64_t(dx) * 27) * 3 / 64;
-            const int32_t rd = dist16(rx * 16, ry * 16);
+            const int32_t rd = intHypot(rx * 16, ry * 16);
             const bool ringFront = ry > 0;
             const bool onRing = rd > 62 * 16 && rd < 80 * 16 && !(rd > 70 * 16 && rd < 72 * 16);
             if (pd < 50 * 16 && !(onRing && ringFront)) {
                 // Lambert-like light from the lower right, bands swirled by noise.
                 const int32_t lit = smoothStep(-52 * 16, 44 * 16, (dx * 10 + dy * 6));
-                const int32_t swirl = tileFractal(x * 3, y * 12, 128, 4, 2, 17) - 32768;
-                const int32_t band = sin16(dy * 4096 / 11 + swirl / 24) / 7;
+                const int32_t swirl = tileFractal16(x * 3, y * 12, 128, 4, 2, 17) - 32768;
+                const int32_t band = isin(dy * 4096 / 11 + swirl / 24) / 7;
                 const int32_t rim = smoothStep(36 * 16, 50 * 16, pd) / 3;  // darker limb
                 int32_t light = std::clamp(int32_t(int64_t(lit) * 56000 / 65536) + band - rim + 6000, 0, 65535);
                 light = light * planetLevels / 65536 * 65536 / planetLevels;
@@ -122,7 +121,7 @@ std::optional<Image> paintRoad(int detail) {
             const int u = x & 127;                // across the plate, visible 0..85
             const int p = (y * 5) & 255;          // along the plate, 0..255 = 51.2 rows
             const int along = p / 5;              // 0..51 rows
-            const int32_t grain = tileFractal(x * 4, y, 64, 4, 3, 57);
+            const int32_t grain = tileFractal16(x * 4, y, 64, 4, 3, 57);
             int32_t light = 24000 + (grain - 32768) * (12 - detail) / 36;
             // Plate bevels: lit edge first, shadowed edge last, across and along.
             if (u < 3 || along < 2) light = 46000;

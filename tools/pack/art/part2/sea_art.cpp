@@ -11,7 +11,8 @@
 #include <optional>
 
 #include "tools/pack/art/palette.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
@@ -50,12 +51,12 @@ int32_t rawHeight(int x, int y) {
     int64_t h = 0;
     for (const Wave& w : Waves) {
         // A sharpened sine: crests narrower than troughs, as on real swell.
-        const int32_t s = sin16((w.kx * x + w.ky * y) * 16 + w.phase);  // +-65536
+        const int32_t s = isin((w.kx * x + w.ky * y) * 16 + w.phase);  // +-65536
         const int32_t crest = (s + 65536) / 2;                           // 0..65536
         const int32_t sharp = int32_t(int64_t(crest) * crest / 65536);  // 0..65536
         h += int64_t(w.amplitude) * (sharp * 2 - 65536) / 65536;
     }
-    const int32_t chop = tileFractal(x, y, 8, 32, 3, 71) - 32768;
+    const int32_t chop = tileFractal16(x, y, 8, 32, 3, 71) - 32768;
     return BaseHeight + int32_t(h) + chop / 1000;
 }
 

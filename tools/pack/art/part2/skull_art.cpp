@@ -10,25 +10,23 @@
 #include <optional>
 
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/noise.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
 namespace {
 
 // Ramps of the green palette, each from black to its brightest colour.
-struct Ramp {
-    int first, count;
-};
 constexpr Ramp Green{0, 64}, Fire{64, 32}, Ice{96, 32}, Violet{128, 32}, Gold{160, 32};
 
 void greenPalette(Image& image) {
-    paletteGradient(image, 0, 63, {{0, 0, 0}, {6, 44, 14}, {20, 112, 36}, {62, 190, 64}, {160, 245, 120}, {235, 255, 215}});
-    paletteGradient(image, 64, 95, {{0, 0, 0}, {90, 8, 0}, {200, 50, 4}, {250, 150, 20}, {255, 240, 150}});
-    paletteGradient(image, 96, 127, {{0, 0, 0}, {6, 20, 90}, {30, 90, 200}, {120, 200, 255}, {240, 250, 255}});
-    paletteGradient(image, 128, 159, {{0, 0, 0}, {50, 8, 70}, {130, 40, 170}, {210, 120, 240}, {250, 220, 255}});
-    paletteGradient(image, 160, 191, {{0, 0, 0}, {70, 40, 4}, {170, 110, 20}, {240, 200, 70}, {255, 250, 200}});
-    paletteGradient(image, 192, 255, {{20, 20, 20}, {200, 200, 200}});  // unused
+    gradient(image, Green, {{0, 0, 0}, {6, 44, 14}, {20, 112, 36}, {62, 190, 64}, {160, 245, 120}, {235, 255, 215}}, GradientRounding::Cut);
+    gradient(image, Fire, {{0, 0, 0}, {90, 8, 0}, {200, 50, 4}, {250, 150, 20}, {255, 240, 150}}, GradientRounding::Cut);
+    gradient(image, Ice, {{0, 0, 0}, {6, 20, 90}, {30, 90, 200}, {120, 200, 255}, {240, 250, 255}}, GradientRounding::Cut);
+    gradient(image, Violet, {{0, 0, 0}, {50, 8, 70}, {130, 40, 170}, {210, 120, 240}, {250, 220, 255}}, GradientRounding::Cut);
+    gradient(image, Gold, {{0, 0, 0}, {70, 40, 4}, {170, 110, 20}, {240, 200, 70}, {255, 250, 200}}, GradientRounding::Cut);
+    gradient(image, 192, 64, {{20, 20, 20}, {200, 200, 200}}, GradientRounding::Cut);  // unused
 }
 
 // Rows and columns of the studio the skull reflects. The map's row follows the surface's vertical
@@ -59,7 +57,7 @@ int32_t studioLight(int x, int y) {
         light = std::max(light, int32_t(int64_t(across) * down / 65536 * 52000 / 65536));
     }
     const int64_t dx = (x - 128) * 16, dy = (y - 92) * 16;
-    const int32_t spot = smoothBump(int32_t(isqrt(uint64_t(dx * dx + dy * dy))), 6 * 16, 30 * 16);
+    const int32_t spot = smoothBump(intHypot(dx, dy), 6 * 16, 30 * 16);
     return std::max(light, int32_t(int64_t(spot) * spot / 65536));
 }
 
@@ -116,20 +114,18 @@ int32_t stepLight(int32_t light, int steps) {
     return int32_t(int64_t(light) * steps / 65537 * 65536 / std::max(1, steps - 1));
 }
 
-int32_t dist16(int64_t dx, int64_t dy) { return int32_t(isqrt(uint64_t(dx * dx + dy * dy))); }
-
 // 5.fgd, top left: a flame burst with sixteen flickering rays.
 std::optional<Image> paint5(int detail) {
     return paintCorner(96, 110, 0, 0, detail, [](int x, int y, int bg, int detail) {
         const int64_t dx = x * 16 - 50 * 16, dy = y * 16 - 60 * 16;
-        const int32_t d = dist16(dx, dy);
+        const int32_t d = intHypot(dx, dy);
         // Angle of the pixel around the centre, 0..4095, from a small arc-tangent search.
         int32_t best = 0, bestErr = INT32_MAX;
         for (int a = 0; a < 4096; a += 32) {
-            const int64_t err = std::abs(dx * sin16(a) - dy * cos16(a)) / 65536;
-            if (dx * cos16(a) + dy * sin16(a) >= 0 && err < bestErr) bestErr = int32_t(err), best = a;
+            const int64_t err = std::abs(dx * isin(a) - dy * icos(a)) / 65536;
+            if (dx * icos(a) + dy * isin(a) >= 0 && err < bestErr) bestErr = int32_t(err), best = a;
         }
-        const int32_t rays = (sin16(best * 16 + (d / 4)) + 65536) / 2;  // 0..65536
+        const int32_t rays = (isin(best * 16 + (d / 4)) + 65536) / 2;  // 0..65536
         const int32_t reach = 18 * 16 + int32_t(int64_t(rays) * 26 * 16 / 65536);
         int32_t light = 65536 - smoothStep(6 * 16, reach, d);
         if (d < 10 * 16) light = 65536;
@@ -140,8 +136,8 @@ std::optional<Image> paint5(int detail) {
 // 2.fgd, top right: a crescent moon and a scatter of stars.
 std::optional<Image> paint2(int detail) {
     return paintCorner(92, 117, 164, 0, detail, [](int x, int y, int bg, int detail) {
-        const int32_t moon = dist16(x * 16 - 44 * 16, y * 16 - 64 * 16);
-        const int32_t bite = dist16(x * 16 - 56 * 16, y * 16 - 56 * 16);
+        const int32_t moon = intHypot(x * 16 - 44 * 16, y * 16 - 64 * 16);
+        const int32_t bite = intHypot(x * 16 - 56 * 16, y * 16 - 56 * 16);
         int32_t light = 0;
         if (moon < 26 * 16 && bite > 22 * 16) {
             // Lit from the lower left: brighter towards the outer rim.
@@ -150,7 +146,7 @@ std::optional<Image> paint2(int detail) {
             light = (65536 - smoothStep(24 * 16, 40 * 16, moon)) / 3;  // earthshine halo
             if (bite <= 22 * 16) light /= 2;
         }
-        const uint32_t h = hash32(uint32_t(x / 3), uint32_t(y / 3), 5);
+        const uint32_t h = latticeHash(x / 3, y / 3, 5, SpatialKeys);
         if ((h & 63) == 0 && (x % 3) == 1 && (y % 3) == 1) light = std::max<int32_t>(light, 50000 + int32_t(h >> 20));
         return lighten(bg, Ice, stepLight(light, 48 - 3 * detail));
     });
@@ -160,18 +156,18 @@ std::optional<Image> paint2(int detail) {
 std::optional<Image> paint3(int detail) {
     return paintCorner(102, 116, 154, 140, detail, [](int x, int y, int bg, int detail) {
         const int64_t dx = x * 16 - 52 * 16, dy = y * 16 - 30 * 16;
-        const int32_t d = dist16(dx, dy);
+        const int32_t d = intHypot(dx, dy);
         int32_t light = 0;
         // The ring: an ellipse seen from slightly above, in front of the planet's lower half.
         const int64_t rx = dx, ry = dy * 4;
-        const int32_t rd = dist16(rx, ry);
+        const int32_t rd = intHypot(rx, ry);
         const bool onRing = rd > 30 * 16 && rd < 44 * 16 && !(rd < 36 * 16 && rd > 34 * 16);
         if (onRing && (dy > 0 || d > 20 * 16)) {
             light = 34000 + int32_t((rx + 44 * 16) * 22000 / (88 * 16));
         } else if (d < 20 * 16) {
             // Planet: banded, lit from the upper left.
             const int32_t lit = 65536 - smoothStep(-20 * 16, 26 * 16, int32_t(dx + dy) * 3 / 4);
-            const int32_t band = sin16(int32_t(dy) * 4096 / (10 * 16) + int32_t(dx) * 400 / 16);
+            const int32_t band = isin(int32_t(dy) * 4096 / (10 * 16) + int32_t(dx) * 400 / 16);
             light = 12000 + int32_t(int64_t(lit) * 44000 / 65536) + band / 12;
         } else {
             light = (65536 - smoothStep(20 * 16, 30 * 16, d)) / 4;
@@ -184,12 +180,12 @@ std::optional<Image> paint3(int detail) {
 std::optional<Image> paint4(int detail) {
     return paintCorner(120, 125, 0, 131, detail, [](int x, int y, int bg, int detail) {
         const int64_t dx = x * 16 - 70 * 16, dy = y * 16 - 30 * 16;
-        const int32_t d = dist16(dx, dy);
+        const int32_t d = intHypot(dx, dy);
         // Star: the radius limit swings between the inner and outer points every 72 degrees.
         int32_t best = 0, bestErr = INT32_MAX;
         for (int a = 0; a < 4096; a += 16) {
-            const int64_t err = std::abs(dx * sin16(a) - dy * cos16(a)) / 65536;
-            if (dx * cos16(a) + dy * sin16(a) >= 0 && err < bestErr) bestErr = int32_t(err), best = a;
+            const int64_t err = std::abs(dx * isin(a) - dy * icos(a)) / 65536;
+            if (dx * icos(a) + dy * isin(a) >= 0 && err < bestErr) bestErr = int32_t(err), best = a;
         }
         const int32_t phase = ((best + 1024) * 5) % 4096;  // a point straight up
         const int32_t tri = std::abs(phase - 2048);       // 0..2048: 2048 at a point
@@ -207,7 +203,7 @@ std::optional<Image> paint4(int detail) {
 }
 
 void whitePalette(Image& image) {
-    paletteGradient(image, 0, 255, {{0, 0, 0}, {22, 24, 30}, {80, 84, 96}, {170, 174, 186}, {255, 255, 255}});
+    gradient(image, 0, 256, {{0, 0, 0}, {22, 24, 30}, {80, 84, 96}, {170, 174, 186}, {255, 255, 255}}, GradientRounding::Cut);
 }
 
 // The white phase: the same studio in silver, smooth (the map has room for every step).

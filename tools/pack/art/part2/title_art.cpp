@@ -8,7 +8,8 @@
 
 #include "tools/pack/art/font.h"
 #include "tools/pack/art/fgd_encoder.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/paint.h"
+#include "tools/pack/art/part2/stroke_lettering.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
@@ -18,15 +19,15 @@ constexpr int Sky = 0, Chrome = 64, GoldRamp = 128, Edge = 160, Star = 176, Grid
 constexpr int Horizon = 158;
 
 void titlePalette(Image& image) {
-    paletteGradient(image, 0, 63, {{0, 0, 8}, {6, 6, 40}, {30, 12, 80}, {100, 30, 110}, {210, 80, 90}, {255, 170, 90}});
+    gradient(image, 0, 64, {{0, 0, 8}, {6, 6, 40}, {30, 12, 80}, {100, 30, 110}, {210, 80, 90}, {255, 170, 90}}, GradientRounding::Cut);
     // Chrome: a sky reflection above a bright horizon line, dark earth and warm light below.
-    paletteGradient(image, 64, 95, {{20, 40, 110}, {80, 140, 230}, {190, 225, 255}, {255, 255, 255}});
-    paletteGradient(image, 96, 127, {{60, 30, 20}, {140, 70, 30}, {230, 150, 70}, {255, 230, 170}});
-    paletteGradient(image, 128, 159, {{70, 30, 0}, {190, 110, 10}, {250, 200, 60}, {255, 250, 210}});
-    paletteGradient(image, 160, 175, {{0, 0, 0}, {30, 20, 50}});
-    paletteGradient(image, 176, 191, {{90, 90, 130}, {255, 255, 255}});
-    paletteGradient(image, 192, 223, {{20, 0, 30}, {120, 30, 160}, {240, 120, 255}});
-    paletteGradient(image, 224, 255, {{0, 0, 0}, {255, 255, 255}});  // unused
+    gradient(image, 64, 32, {{20, 40, 110}, {80, 140, 230}, {190, 225, 255}, {255, 255, 255}}, GradientRounding::Cut);
+    gradient(image, 96, 32, {{60, 30, 20}, {140, 70, 30}, {230, 150, 70}, {255, 230, 170}}, GradientRounding::Cut);
+    gradient(image, 128, 32, {{70, 30, 0}, {190, 110, 10}, {250, 200, 60}, {255, 250, 210}}, GradientRounding::Cut);
+    gradient(image, 160, 16, {{0, 0, 0}, {30, 20, 50}}, GradientRounding::Cut);
+    gradient(image, 176, 16, {{90, 90, 130}, {255, 255, 255}}, GradientRounding::Cut);
+    gradient(image, 192, 32, {{20, 0, 30}, {120, 30, 160}, {240, 120, 255}}, GradientRounding::Cut);
+    gradient(image, 224, 32, {{0, 0, 0}, {255, 255, 255}}, GradientRounding::Cut);  // unused
 }
 
 std::optional<Image> paintKal1995(int detail) {
@@ -41,7 +42,7 @@ std::optional<Image> paintKal1995(int detail) {
             if (y < Horizon) {
                 const int32_t t = smoothStep(0, Horizon, y);
                 v = Sky + int(int64_t(t) * t / 65536 * 63 / 65536);
-                const uint32_t h = hash32(uint32_t(x), uint32_t(y), 77);
+                const uint32_t h = latticeHash(x, y, 77, SpatialKeys);
                 if (y < 110 && h % 211 == 0) v = Star + int(h >> 28);
             } else {
                 // The floor: dark, with grid lines running to the vanishing point (160, Horizon).

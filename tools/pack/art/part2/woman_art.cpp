@@ -6,7 +6,7 @@
 
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/palette.h"
-#include "tools/pack/art/part2/kit.h"
+#include "tools/pack/art/paint.h"
 #include "tools/pack/registry.h"
 
 namespace pack::art::part2 {
@@ -34,7 +34,7 @@ constexpr int RimShade = 172;
 int32_t spotDistance(int x, int y) {
     const int64_t dx = (int64_t(x) * 16 + 8 - 128 * 16) * 15 / 16;
     const int64_t dy = int64_t(y) * 16 + 8 - 112 * 16;
-    return int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
+    return intHypot(dx, dy);
 }
 
 // The dither works on 2 x 2 blocks of pixels: at the screen sizes she is drawn at, single-pixel
@@ -85,7 +85,7 @@ std::optional<Image> paintPuntos(int detail) {
         for (int x = 0; x < 320; ++x) {
             // Background: blue, a little lighter towards the middle of the screen.
             const int64_t cx = x - 160, cy = (y - 100) * 8 / 5;
-            const int32_t r = int32_t(isqrt(uint64_t(cx * cx + cy * cy)));  // 0..~230
+            const int32_t r = intHypot(cx, cy);  // 0..~230
             const int32_t glow = 65536 - smoothStep(0, 230, r);
             const int bg = BackgroundDark + int(int64_t(glow) * (BackgroundLight - BackgroundDark) / 65536);
             // Nearest dot centre.
@@ -94,7 +94,7 @@ std::optional<Image> paintPuntos(int detail) {
             const int col = (x - shift + Pitch / 2 + Pitch) / Pitch - 1;
             const int dxs = (x * 16 + 8) - (col * Pitch + shift) * 16;
             const int dys = (y * 16 + 8) - row * Pitch * 16;
-            const int32_t dd = int32_t(isqrt(uint64_t(dxs * dxs + dys * dys)));
+            const int32_t dd = intHypot(dxs, dys);
             // Dot radius grows towards the middle: a halftone of the glow.
             const int32_t radius = 12 + int32_t(int64_t(glow) * 44 / 65536);  // 1/16 pixel
             const int edge = 10 + 6 * detail;  // softer edges cost more bytes

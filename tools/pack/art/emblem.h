@@ -1,6 +1,6 @@
 // The emblem of Norva: an eight-pointed compass star in gold inside a bevelled silver ring with
 // sixteen notches, a ruby in the middle. Part one closes on it (aragga4.fgd); part two's opening
-// plane shows a tiling version of it, so the drawing lives here for both.
+// plane shows a tiling version of it.
 //
 // The emblem draws with four ramps of 64 palette entries that applyNorvaEmblemPalette sets:
 //   0-63    background: black through deep indigo to violet (the emblem's inner field uses it)
@@ -11,7 +11,7 @@
 
 #include "tools/pack/art/image.h"
 
-namespace pack::art::part1 {
+namespace pack::art {
 
 inline constexpr int EmblemBackground = 0, EmblemSilver = 64, EmblemGold = 128, EmblemFire = 192;
 
@@ -26,4 +26,4 @@ void drawNorvaEmblem(Image& image, int centreX, int centreY, int radius, bool wr
 // 7 cells high), centred on centreX with its top at `top`; clipped or wrapped as above.
 void drawNorvaWordmark(Image& image, int centreX, int top, int cell, bool wrap = false);
 
-}  // namespace pack::art::part1
+}  // namespace pack::art

@@ -1,10 +1,12 @@
-#include "tools/pack/art/part1/emblem.h"
+#include "tools/pack/art/emblem.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "tools/pack/art/part1/paint.h"
+#include "tools/pack/art/logo_lettering.h"
+#include "tools/pack/art/paint.h"
 
-namespace pack::art::part1 {
+namespace pack::art {
 namespace {
 
 void put(Image& image, int x, int y, int value, bool wrap) {
@@ -53,10 +55,10 @@ void drawNorvaEmblem(Image& image, int centreX, int centreY, int radius, bool wr
                 double k = angle / step;
                 k -= floorInt(k + 0.5);
                 if ((k < 0 ? -k : k) * step * r < 1.1) level = 6.0;
-                value = EmblemSilver + clampInt(roundInt(level), 0, 63);
+                value = EmblemSilver + std::clamp(roundInt(level), 0, 63);
             } else {
                 // The field behind the star: deep indigo, lighter towards the ring.
-                value = EmblemBackground + clampInt(roundInt(10.0 + 18.0 * r / ringInner), 0, 63);
+                value = EmblemBackground + std::clamp(roundInt(10.0 + 18.0 * r / ringInner), 0, 63);
                 // A thin dark groove along the inside of the ring.
                 if (r > ringInner - 1.5) value = EmblemBackground + 2;
                 // The star: eight kites, each split along its axis into a lit and a shaded facet.
@@ -74,9 +76,9 @@ void drawNorvaEmblem(Image& image, int centreX, int centreY, int radius, bool wr
                     const double back2 = side(0, 0, -sideX, -sideY, px, py);
                     const double along = (px * tipX + py * tipY) / (length * length);  // 0 centre .. 1 tip
                     if (s1 >= 0 && inLeft >= 0 && back1 >= 0) {
-                        value = EmblemGold + clampInt(roundInt(52.0 - 16.0 * along), 0, 63);
+                        value = EmblemGold + std::clamp(roundInt(52.0 - 16.0 * along), 0, 63);
                     } else if (s1 < 0 && inRight >= 0 && back2 >= 0) {
-                        value = EmblemGold + clampInt(roundInt(22.0 - 10.0 * along), 0, 63);
+                        value = EmblemGold + std::clamp(roundInt(22.0 - 10.0 * along), 0, 63);
                     }
                 }
                 // The jewel.
@@ -84,7 +86,7 @@ void drawNorvaEmblem(Image& image, int centreX, int centreY, int radius, bool wr
                 if (r < jewel) {
                     const double hx = px + jewel * 0.35, hy = py + jewel * 0.35;
                     const double spot = 1.0 - std::sqrt(hx * hx + hy * hy) / jewel;
-                    value = EmblemFire + clampInt(roundInt(18.0 + 44.0 * (spot > 0 ? spot : 0.0)), 0, 63);
+                    value = EmblemFire + std::clamp(roundInt(18.0 + 44.0 * (spot > 0 ? spot : 0.0)), 0, 63);
                 } else if (r < jewel + 1.2) {
                     value = EmblemGold + 8;
                 }
@@ -110,11 +112,11 @@ void drawNorvaWordmark(Image& image, int centreX, int top, int cell, bool wrap) 
                 const double light = bevelLight(letters, inDist, x, y, 1 + cell / 4);
                 if (light > 0.35) v = 62;
                 else if (light < -0.35) v = 8;
-                put(image, left + x, top - margin + y, EmblemFire + clampInt(v, 0, 63), wrap);
+                put(image, left + x, top - margin + y, EmblemFire + std::clamp(v, 0, 63), wrap);
             } else if (outDist[i] <= 6) {
                 put(image, left + x, top - margin + y, EmblemBackground, wrap);
             }
         }
 }
 
-}  // namespace pack::art::part1
+}  // namespace pack::art
