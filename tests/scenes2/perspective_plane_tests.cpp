@@ -150,3 +150,37 @@ TEST_F(PerspectivePlane, FramesOfTheSceneRunAlone) {
 }
 
 }  // namespace
+
+// A refresh shows what the program wrote before its next wait: every approach frame (D = 500 - e)
+// is seen with the palette written for it (level e of 300), the last one (D = 222) as well.
+TEST_F(PerspectivePlane, EachRefreshShowsTheApproachFrameWithItsOwnPalette) {
+    struct Seen {
+        uint64_t pixels;
+        platform::ColourTable colours;
+    };
+    std::vector<Seen> seen;
+    auto pixelHash = [](const uint8_t* pixels) {
+        uint64_t h = 14695981039346656037ull;
+        for (int i = 0; i < 64000; ++i) h = (h ^ pixels[i]) * 1099511628211ull;
+        return h;
+    };
+    display().watch([&](const platform::Video& v) { seen.push_back({pixelHash(v.memory()), v.colours()}); });
+    const gfx::Picture picture = loadPlanePicture();
+    playMusic().scheduleByTick({{ticks() + 290, 1}, {ticks() + 291, 4}});  // the approach alone
+    scenes2::planeScene();
+
+    std::map<uint64_t, int16_t> distanceOf;
+    std::vector<uint8_t> frame(64000);
+    for (int16_t d = 222; d <= 500; ++d) {
+        scenes2::drawPlane(picture.pixels, frame.data(), d, 30, 0, 20000);
+        distanceOf[pixelHash(frame.data())] = d;
+    }
+    std::map<int16_t, int> shown;
+    for (const Seen& s : seen) {
+        const auto it = distanceOf.find(s.pixels);
+        if (it == distanceOf.end()) continue;
+        ++shown[it->second];
+        EXPECT_TRUE(s.colours == levelColours(picture.palette, 500 - it->second, 300)) << "D = " << it->second;
+    }
+    for (int16_t d = 222; d <= 500; ++d) EXPECT_GT(shown[d], 0) << "D = " << d << " never shown";
+}
