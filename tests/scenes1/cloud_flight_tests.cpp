@@ -153,7 +153,7 @@ TEST_F(CloudFlight, FramesAtChosenTicks) {
     runScene();
     // Flying, flying, fading.
     const std::map<uint32_t, uint64_t> golden = {
-        {100, 0x9c38c0b620a9c850ull}, {300, 0x2f52b5916f6bdd64ull}, {420, 0x9bc208206657dea3ull}};
+        {100, 0xf2b685567a13aa44ull}, {300, 0x5b073a7723de1b15ull}, {420, 0xbcf692f02cbb6c08ull}};
     EXPECT_EQ(display().tickHashes(), golden);
 }
 

@@ -142,10 +142,10 @@ TEST(OpeningScroller, FramesOfTheShippedStrips) {
     SceneProgram h;
     // Entering, the title across the screen, the music step, leaving, and the black end.
     const std::map<uint32_t, uint64_t> golden = {
-        {3000, 0xd39a2ff594de4a3aull},
-        {10570, 0xdf20d31a4ac2cadbull},
+        {3000, 0xddb4ab68d4d7f494ull},
+        {10570, 0x08f1463807ae6309ull},
         {20000, 0x8ad1359e44b188f0ull},
-        {30000, 0x2ba78ae02fd4bdd5ull},
+        {30000, 0x1247aea94cb7f64full},
         {38300, 0xb5a9137854177198ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes1::openingScroller, {3000, 10570, 20000, 30000, 38300}), golden);

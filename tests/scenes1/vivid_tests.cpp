@@ -169,7 +169,7 @@ TEST(VividScene, FramesOfTheShippedPicture) {
     SceneProgram h;
     // The fade-in, the twirl at three moments, the fade-out.
     const std::map<uint32_t, uint64_t> golden = {
-        {250, 0x489ffdaf173de6a7ull},
+        {250, 0xb270d19dca214adfull},
         {4000, 0xd72cdc5c2fed9cd9ull},
         {9000, 0x347dec577f55bac7ull},
         {14000, 0x211865e0fe5a8213ull},

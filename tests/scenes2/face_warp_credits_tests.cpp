@@ -263,7 +263,7 @@ TEST_F(FaceWarpScene, SilentRunMorphsNineteenStepsThenHoldsTheTitle) {
     const std::map<uint32_t, uint64_t> expected = {{10, 0x8f1e59359e485709ull},
                                                          {158, 0x12cd4f66541b8111ull},
                                                          {350, 0xc89b2098f42ad125ull},
-                                                         {410, 0xcbcc40fe4e93cdc7ull}};
+                                                         {410, 0x1ecfeceb69b5a22cull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 

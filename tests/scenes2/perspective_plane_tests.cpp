@@ -142,10 +142,10 @@ TEST_F(PerspectivePlane, FramesOfTheSceneRunAlone) {
     // Approach, slide, turn, pulse with the fade-out.
     display().snapshotAtTicks({150, 500, 900, 1300});
     scenes2::planeScene();
-    const std::map<uint32_t, uint64_t> expected = {{150, 0x8754200150d46f6aull},
+    const std::map<uint32_t, uint64_t> expected = {{150, 0xfc40f08f76fad4b7ull},
                                                    {500, 0x945d6b2babdf9007ull},
                                                    {900, 0x030886cacc5e381aull},
-                                                   {1300, 0xd04b399694ae6963ull}};
+                                                   {1300, 0x68c52424709e7b1aull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 

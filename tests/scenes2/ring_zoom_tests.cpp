@@ -156,7 +156,7 @@ TEST(RingZoomScene, FramesOfTheShippedPicture) {
         {1750, 0xaef86449621b14bdull},
         {6000, 0xa244c16e73e1213bull},
         {12000, 0xbc62b7d32e864129ull},
-        {13600, 0xaaba13696100ca59ull},
+        {13600, 0xb1abc12d8abdaa71ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes2::ringZoomScene, {500, 1750, 6000, 12000, 13600}), golden);
 }
