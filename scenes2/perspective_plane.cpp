@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine3d/fixed_math.h"
 #include "engine3d/span_fill.h"
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
@@ -147,8 +148,10 @@ void drawPlane(const uint8_t* texture, uint8_t* destination, int16_t distance, i
     // Steps along a row and from one row start to the next, before the perspective division.
     const int16_t stepX = cut16((ca * s) >> 7);
     const int16_t stepY = cut16((sa * s) >> 7);
-    const int16_t rowX = cut16((-sa * s * 20) >> 11);
-    const int16_t rowY = cut16((ca * s * 20) >> 11);
+    // 32-bit products that wrap as the registers did: with a damaged table and the pulse's scale
+    // they pass 2^31.
+    const int16_t rowX = cut16(engine3d::mul32(-sa * s, 20) >> 11);
+    const int16_t rowY = cut16(engine3d::mul32(ca * s, 20) >> 11);
     int16_t x0 = cut16(-96 * int32_t(stepX) - 100 * int32_t(rowX));
     int16_t y0 = cut16(-96 * int32_t(stepY) - 100 * int32_t(rowY));
 

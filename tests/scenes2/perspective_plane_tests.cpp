@@ -73,6 +73,21 @@ TEST_F(PerspectivePlane, RowProjectionNumbers) {
     }
 }
 
+// A damaged sine table (32767 for both sine and cosine) at the pulse's largest scale (8222 with
+// such a table): the row steps' products pass 2^31 and wrap as the 32-bit registers did.
+// stepX = 269410274 >> 7 cut to 7615; rowX = -5388205480 wrapped to -1093238184, >> 11 (-533808)
+// and cut to -9520; X0 = -96 x 7615 + 952000 cut to 24352. Row 0 with D = 200 has r = D: U = X0,
+// dU = 7615, and pixel x shows the texel after x + 1 steps.
+TEST_F(PerspectivePlane, ADamagedTableWrapsItsProductsAt32Bits) {
+    vars().sineTable.sine[5] = 32767;
+    vars().sineTable.cosine[5] = 32767;
+    const std::vector<uint8_t> byColumn = columnTexture();
+    std::vector<uint8_t> frame(64000);
+    scenes2::drawPlane(byColumn.data(), frame.data(), 200, 8222, 5, 0);
+    EXPECT_EQ(frame[0], (24352 + 7615) >> 8);
+    EXPECT_EQ(frame[1], (24352 + 2 * 7615) >> 8);
+}
+
 TEST_F(PerspectivePlane, DistanceBeyondThousandIsThousand) {
     const gfx::Picture picture = loadPlanePicture();
     std::vector<uint8_t> a(64000), b(64000);
