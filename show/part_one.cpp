@@ -20,6 +20,7 @@
 #include "scenes1/textured_rings.h"
 #include "scenes1/vivid.h"
 #include "show/fatal.h"
+#include "show/hand_over.h"
 #include "show/main_routines.h"
 #include "show/program.h"
 #include "show/scene_marks.h"
@@ -112,9 +113,9 @@ std::vector<std::string> partOneMain() {
     });
     sound::soundShutdown();
 
-    const sound::SoundSettings& s = p.soundSettings;
-    return {std::to_string(s.device), std::to_string(s.port), std::to_string(s.irq), std::to_string(s.dma),
-            std::to_string(s.quality)};
+    const std::vector<std::string> arguments = partTwoArguments(p.soundSettings);
+    checkPartTwoCanStart();
+    return arguments;
 }
 
 }  // namespace show
