@@ -124,11 +124,7 @@ void pulseAndFade(PlaneRun& run) {
         run.readClock(tick);
         run.uOffset = run.slidOffset();
         if (!firstOffset) firstOffset = run.uOffset;
-        // The offset's distance from its first value, as a signed 16-bit number, picks the sine: the
-        // negative half of each 128-tick cycle reads the falling quarter below zero.
-        const int16_t travelled = cut16(run.uOffset - *firstOffset);
-        const int16_t sine = p.sineTable.sine[size_t((travelled >> 9) & 511)];
-        run.scale = cut16(std::abs(sine >> 2) + 30);
+        run.scale = pulseScale(cut16(run.uOffset - *firstOffset));
         if (run.e > 1200) break;
         gfx::setPaletteLevel(run.texture.palette, cut16(int32_t(fadeEnd) - run.e16()), 350);
         run.draw(tick);
@@ -184,6 +180,13 @@ void drawPlane(const uint8_t* texture, uint8_t* destination, int16_t distance, i
         span.colStep = du;
         engine3d::detail::fillTexturedSpan(destination + y * 320, 320, texture, span);
     }
+}
+
+int16_t pulseScale(int16_t travelled) {
+    // The negative half of each 128-tick cycle reads the falling quarter below zero; the shift
+    // rounds the negative sines down before the magnitude is taken.
+    const int16_t sine = show::program().sineTable.sine[size_t((travelled >> 9) & 511)];
+    return cut16(std::abs(sine >> 2) + 30);
 }
 
 void planeScene() {

@@ -38,6 +38,17 @@ void loadScenePicture(gfx::Picture& picture, const char* name, int16_t index) {
 
 }  // namespace
 
+void finalPicture() {
+    ProgramVars& p = program();
+    // The picture goes to the screen under whatever palette is set (the rings leave it white),
+    // then appears out of the white.
+    loadScenePicture(p.scenePicture, "aragga4.fgd", 28);
+    gfx::presentFrame(p.scenePicture.pixels);
+    gfx::fadeFromWhite(p.scenePicture.palette, 30);
+    gfx::setPalette(p.scenePicture.palette);
+    gfx::freePicture(p.scenePicture);
+}
+
 std::vector<std::string> partOneMain() {
     ProgramVars& p = program();
     resources::computeResourceTotal();
@@ -99,13 +110,7 @@ std::vector<std::string> partOneMain() {
     });
 
     markedScene(Part, 10, "final", [&p] {
-        // The final picture goes to the screen under whatever palette is set (the rings leave it
-        // white), then appears out of the white.
-        loadScenePicture(p.scenePicture, "aragga4.fgd", 28);
-        gfx::presentFrame(p.scenePicture.pixels);
-        gfx::fadeFromWhite(p.scenePicture.palette, 30);
-        gfx::setPalette(p.scenePicture.palette);
-        gfx::freePicture(p.scenePicture);
+        finalPicture();
         engine3d::freeDepthSortBuffer();
         gfx::freePicture(p.FrameBuffer);
         stopTimer();

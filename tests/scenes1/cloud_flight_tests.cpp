@@ -141,6 +141,11 @@ TEST_F(CloudFlight, SilentFlightLasts400TicksThenFades40) {
     EXPECT_TRUE(std::all_of(vars().FrameBuffer.pixels, vars().FrameBuffer.pixels + 64000, [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(CloudFlight, TheFlightWithoutItsSetUpIsAnInternalError) {
+    EXPECT_EQ(fatalMessageOf([] { cloudFlight(0); }), show::MsgInternalError);
+    EXPECT_EQ(machine().video().mode(), platform::VideoMode::Text);
+}
+
 TEST_F(CloudFlight, MusicOrderSixEndsTheFlightThenTheFadeRuns) {
     playMusic().scheduleByTick({{0, 5}, {120, 6}});
     const uint64_t ticks = runScene();

@@ -298,7 +298,10 @@ TEST_F(FaceWarpScene, MusicEndsTheMorphAndTheTitle) {
     }
 }
 
-TEST_F(FaceWarpScene, NoFrameBufferIsAnInternalError) {
+TEST_F(FaceWarpScene, NoFrameBufferOrNoFacePixelsIsAnInternalError) {
+    gfx::Picture noPixels = face;
+    noPixels.pixels = nullptr;
+    EXPECT_EQ(fatalMessageOf([&] { faceWarpCreditsScene(noPixels); }), show::MsgInternalError);
     gfx::freePicture(vars().FrameBuffer);
     EXPECT_EQ(fatalMessageOf([&] { faceWarpCreditsScene(face); }), show::MsgInternalError);
 }

@@ -88,6 +88,22 @@ TEST_F(PerspectivePlane, ADamagedTableWrapsItsProductsAt32Bits) {
     EXPECT_EQ(frame[1], (24352 + 2 * 7615) >> 8);
 }
 
+// The fade-out's scale from how far the offset has slid (512 a tick): the sine's index is the
+// signed distance >> 9, AND 511, and the sine is shifted (rounding down) before its magnitude is
+// taken. At e = 865 of a silent run (64 ticks into the phase) the slide is 32768, -32768 as a
+// signed number: index 448, sine -181, -181 >> 2 = -46, S = 76 (a division by 4 would give 75).
+// One tick back from the start: index 511, sine -3, -3 >> 2 = -1, S = 31 (not 30).
+TEST_F(PerspectivePlane, ThePulsingScaleOfTheFadeOut) {
+    ASSERT_EQ(vars().sineTable.sine[448], -181);
+    ASSERT_EQ(vars().sineTable.sine[511], -3);
+    struct Case {
+        int16_t travelled;
+        int16_t scale;
+    };
+    const Case cases[] = {{0, 30}, {512 * 32, 30 + (98 >> 2)}, {-32768, 76}, {-512, 31}};
+    for (const Case& c : cases) EXPECT_EQ(scenes2::pulseScale(c.travelled), c.scale) << "travelled " << c.travelled;
+}
+
 TEST_F(PerspectivePlane, DistanceBeyondThousandIsThousand) {
     const gfx::Picture picture = loadPlanePicture();
     std::vector<uint8_t> a(64000), b(64000);

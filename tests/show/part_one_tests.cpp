@@ -2,12 +2,16 @@
 // final picture's wait (8 s silent, 4 s with music) and the five numbers handed to part two.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "show/fatal.h"
 #include "show/main_routines.h"
+#include "gfx/framebuffer.h"
+#include "gfx/picture.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -42,7 +46,43 @@ TEST(PartOne, PlaysEverySceneAndHandsOverTheSoundChoice) {
         const uint32_t finalMs = scenes.back().endMs - scenes.back().startMs;
         EXPECT_GE(finalMs, c.finalWaitMs + 400);
         EXPECT_LE(finalMs, c.finalWaitMs + 500);
+        // Whoever allocates frees: nothing is left for the end of the program to take back.
+        EXPECT_EQ(program.machine().memory().liveBlocks(), 0u);
+        EXPECT_FALSE(program.vars().DepthSortBuffer);
+        EXPECT_FALSE(program.vars().TextureEdgeTable);
     }
+}
+
+// The final picture is on the screen before its palette comes out of the white: every refresh of
+// the fade shows its pixels (the rings' last frame never shows in the picture's colours).
+TEST(FinalPicture, ComesOutOfTheWhiteAlreadyOnTheScreen) {
+    struct Refresh {
+        bool picture;  // the final picture's pixels are shown
+        platform::ColourTable colours;
+    };
+    testing_support::SceneProgram program;
+    gfx::Picture expected;
+    ASSERT_EQ(gfx::loadPicture(expected, "aragga4.fgd", 28), 0);
+    std::vector<Refresh> seen;
+    program.display().watch([&](const platform::Video& v) {
+        seen.push_back({std::equal(expected.pixels, expected.pixels + 64000, v.memory()), v.colours()});
+    });
+    // As the rings leave it: their last frame on the screen, every colour white.
+    std::fill(program.machine().video().memory(), program.machine().video().memory() + 64000, uint8_t(7));
+    platform::ColourTable white;
+    white.fill({63, 63, 63});
+    program.machine().video().writeColours(white);
+    seen.clear();
+
+    show::finalPicture();
+    gfx::waitRetrace();
+    // 30 fade steps and the exact palette, each in a refresh of its own.
+    ASSERT_GE(seen.size(), 31u);
+    EXPECT_TRUE(seen.front().colours == white);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i].picture) << "refresh " << i;
+    EXPECT_TRUE(seen.back().colours == testing_support::levelColours(expected.palette, 1, 1));
+    EXPECT_EQ(program.vars().scenePicture.pixels, nullptr);
+    gfx::freePicture(expected);
 }
 
 // Without part two's file the hand-over cannot start it: part one ends there, after its whole show
