@@ -1,20 +1,25 @@
 // kalmora: the launcher. Builds the machine from the options, finds the packs, and runs part one
 // and then part two in one process, as the original's part one executed part two in its place.
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "app/options.h"
 #include "app/picture_viewer.h"
 #include "app/show_length.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/terminal_guard.h"
 #include "show/fatal.h"
 #include "show/main_routines.h"
@@ -67,7 +72,8 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.record.file = o.recordFile;
     m.record.rate60 = o.recordRate60;
     m.record.scale = o.recordScale;
-    m.record.expectedMs = app::expectedShowMs(o.partTwoArguments.has_value());
+    m.record.expectedMs = app::expectedShowMs(o.partTwoArguments.has_value(), false);
+    m.record.expectedMsWithSound = app::expectedShowMs(o.partTwoArguments.has_value(), true);
     return m;
 }
 
@@ -144,9 +150,24 @@ int listScenes(const app::Options& options) {
     }
 }
 
-}  // namespace
+// The exit code of a recording ended by the viewer: 128 + the signal, as a shell reports a program
+// the signal ended (130 for Ctrl-C).
+int interruptedRecordingCode() {
+    const int sig = platform::interruptSignal();
+    return 128 + (sig > 0 ? sig : SIGINT);
+}
 
-int main(int argc, char** argv) {
+// Text that could not reach standard output (nobody reads it any more, a full disk) is said on
+// standard error, and a run that would have ended well ends with the code for lost output.
+int checkStandardOutput(int code) {
+    int error = std::fflush(stdout) != 0 || std::ferror(stdout) ? errno : 0;
+    if (error == 0) error = platform::standardOutputError();
+    if (error == 0) return code;
+    std::fprintf(stderr, "kalmora: cannot write to standard output: %s\n", std::strerror(error));
+    return code == 0 || code == show::ExitCode ? app::ExitOutputLost : code;
+}
+
+int runLauncher(int argc, char** argv) {
     std::string error;
     const auto options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -168,7 +189,7 @@ int main(int argc, char** argv) {
         const std::string problem = platform::checkRecordOptions(r);
         if (!problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
-            return 1;
+            return app::ExitOutputLost;
         }
     }
 
@@ -206,15 +227,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "# memory_requests %llu\n", static_cast<unsigned long long>(machine.memory().requests()));
             for (const std::string& line : machine.displayStats()) std::fprintf(stderr, "# %s\n", line.c_str());
         }
-        const std::string recordError = machine.finishRecording();
-        if (!recordError.empty()) {
-            std::fprintf(stderr, "%s\n", recordError.c_str());
-            return 1;
+        int outputCode = code;
+        const std::string missedCaptures = machine.finishCapture();
+        if (!missedCaptures.empty()) {
+            std::fprintf(stderr, "%s\n", missedCaptures.c_str());
+            outputCode = app::ExitOutputLost;
         }
-        return code;
+        if (machine.recording()) {
+            const platform::RecordingOutcome recorded = machine.finishRecording();
+            std::fprintf(stderr, "%s\n", recorded.message.c_str());
+            if (recorded.written) return missedCaptures.empty() ? 0 : outputCode;
+            return platform::interruptRequested() ? interruptedRecordingCode() : app::ExitOutputLost;
+        }
+        return outputCode;
     } catch (const platform::QuitRequested&) {
         platform::restoreTerminal();
-        return show::ExitCode;
+        // A recording the viewer ended has been discarded (and said so) with the machine.
+        return options->recordFile.empty() ? show::ExitCode : interruptedRecordingCode();
+    } catch (const platform::OutputError& e) {
+        platform::restoreTerminal();
+        std::fprintf(stderr, "kalmora: %s\n", e.what());
+        return app::ExitOutputLost;
     } catch (const std::bad_alloc&) {
         // Memory ran out outside a program, or again inside the fatal exit: the same message.
         platform::restoreTerminal();
@@ -227,4 +260,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kalmora: %s\n", e.what());
         return show::ExitCode;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write to a pipe nobody reads fails with EPIPE, which is said, instead of ending the program.
+    ::signal(SIGPIPE, SIG_IGN);
+    return checkStandardOutput(runLauncher(argc, argv));
 }

@@ -6,6 +6,9 @@
 namespace app {
 namespace {
 
+// The latest show time --at takes: its milliseconds fit 32 bits.
+constexpr uint64_t MaxShowSeconds = 4000000;
+
 bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -16,7 +19,11 @@ bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
         uint64_t whole = 0, frac = 0;
         int fracDigits = 0;
         size_t i = 0;
-        for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) whole = whole * 10 + uint64_t(item[i] - '0');
+        // Refused while it is read: a longer number would wrap around before it could be compared.
+        for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
+            whole = whole * 10 + uint64_t(item[i] - '0');
+            if (whole > MaxShowSeconds) return false;
+        }
         if (i == 0 && (item.size() < 2 || item[0] != '.')) return false;
         if (i < item.size()) {
             if (item[i] != '.') return false;
@@ -30,7 +37,6 @@ bool parseTimes(const std::string& text, std::vector<uint32_t>& out) {
             frac *= 10;
             ++fracDigits;
         }
-        if (whole > 4000000) return false;
         out.push_back(uint32_t(whole * 1000 + frac));
         if (comma == std::string::npos) break;
         pos = comma + 1;
@@ -83,7 +89,14 @@ std::string usageText() {
            "                       short of memory (for testing the way out); --stats counts them\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
-           "screenshot, Tab shows or hides the study overlay.\n";
+           "screenshot, Tab shows or hides the study overlay.\n"
+           "Exit codes: 255 at every end of the show as it is played (after the closing text, an error\n"
+           "message, or the viewer quitting); 0 after a finished recording, --help, --version, --picture\n"
+           "or --list-scenes; 1 when output could not be made whole (a recording that failed or was cut\n"
+           "short by an error, a frame or hash not written, --at times past the end, standard output\n"
+           "lost) or --list-scenes could not run the show; 2 for a bad option or an unknown --start-at\n"
+           "scene; 128 + N for a recording that signal N ended (130 for Ctrl-C, 143 for SIGTERM, 129\n"
+           "for SIGHUP), nothing written.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -43,11 +44,16 @@ constexpr std::string_view EscapeSequences[] = {
     "[A", "[B", "[C", "[D", "[H", "[F", "OA", "OB", "OC", "OD", "OH", "OF", "OP", "OQ", "OR", "OS",
     "[1~", "[2~", "[3~", "[4~", "[5~", "[6~", "[15~", "[17~", "[18~", "[19~", "[20~", "[21~", "[23~", "[24~"};
 
+std::atomic<int> outputError{0};
+
+// The program's text goes on whatever happens to it; the launcher says at the end that it was lost.
 void writeAll(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            int none = 0;
+            outputError.compare_exchange_strong(none, errno);
             return;
         }
         bytes.remove_prefix(size_t(n));
@@ -55,6 +61,8 @@ void writeAll(std::string_view bytes) {
 }
 
 }  // namespace
+
+int standardOutputError() { return outputError.load(); }
 
 std::string cp850ToUtf8(std::string_view text) {
     std::string out;

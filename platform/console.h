@@ -98,4 +98,8 @@ private:
 // Code page 850 text as UTF-8 (bytes below 80h are unchanged).
 std::string cp850ToUtf8(std::string_view cp850Text);
 
+// Why the terminal console's first write to standard output failed (an errno value, such as EPIPE
+// when nobody reads it any more), or 0 when every write went through.
+int standardOutputError();
+
 }  // namespace platform

@@ -42,19 +42,29 @@ std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);
 // Frames of the display at chosen show times (in milliseconds), each taken at the first refresh at
 // or after its time: PNG files frame-SSSS.mmm.png in `directory` (when not empty), and a line
 // "TIME_MS HASH" per frame in `hashFile` (when not empty; see displayHash).
+// Each file is written whole (see output_file.h): a frame as it is taken, the hash file once with
+// every line, when the last time is reached or when the run ends before it. A folder or file that
+// cannot be written, found at once or when writing, raises OutputError.
 class FrameCapture final : public Display {
 public:
     FrameCapture(std::string directory, std::vector<uint32_t> timesMs, std::string hashFile = "");
     void refresh(const Video& video, uint64_t cycles) override;
     bool done() const { return next_ >= timesMs_.size(); }
     const std::vector<std::string>& written() const { return written_; }
+    // The run is over: writes the hash file with the hashes taken, when it is not written yet, and
+    // returns the show times that never came (in order).
+    std::vector<uint32_t> finish();
 
 private:
+    void writeHashes();
+
     std::string directory_;
     std::string hashFile_;
     std::vector<uint32_t> timesMs_;
     size_t next_ = 0;
     std::vector<std::string> written_;
+    std::string hashLines_;
+    bool hashesWritten_ = false;
 };
 
 std::string frameFileName(uint32_t timeMs);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/sound_player.h"
 #include "platform/terminal_guard.h"
@@ -42,10 +43,11 @@ void Machine::setVideoMode(VideoMode mode) {
     for (auto& d : displays_) d->modeChanged(mode);
 }
 
-std::string Machine::finishRecording() {
-    if (!recorder_) return "";
-    refreshIfDue();
-    return recorder_->finish(clock_.now());
+RecordingOutcome Machine::finishRecording() {
+    if (!recorder_) return {};
+    const bool complete = sceneLog_.showCompleted();
+    if (complete) refreshIfDue();
+    return recorder_->finish(clock_.now(), complete);
 }
 
 void Machine::beginScene(int part, int number, std::string name) {
@@ -87,6 +89,28 @@ std::vector<std::string> Machine::displayStats() const {
 }
 
 bool Machine::capturesDone() const { return !capture_ || capture_->done(); }
+
+std::string Machine::finishCapture() {
+    if (!capture_) return "";
+    const std::vector<uint32_t> missed = capture_->finish();
+    if (missed.empty()) return "";
+    // Show times as --at takes them: seconds, with the decimals they have.
+    auto seconds = [](uint32_t ms) {
+        std::string text = std::to_string(ms / 1000);
+        if (ms % 1000 != 0) {
+            char decimals[8];
+            std::snprintf(decimals, sizeof decimals, ".%03u", ms % 1000);
+            text += decimals;
+            while (text.back() == '0') text.pop_back();
+        }
+        return text;
+    };
+    char end[32];
+    std::snprintf(end, sizeof end, "%.3f", showTimeMs() / 1000.0);
+    std::string line = "kalmora: the run ended at " + std::string(end) + " s; nothing written for --at ";
+    for (size_t i = 0; i < missed.size(); ++i) line += (i ? ", " : "") + seconds(missed[i]);
+    return line;
+}
 
 StudyStatus Machine::studyStatus() {
     StudyStatus s;

@@ -94,9 +94,13 @@ public:
     std::vector<std::string> displayStats() const;
     // True when every requested frame capture has been written.
     bool capturesDone() const;
-    // Ends a recording: the rest of the sound, ffmpeg finished, the file under its name. "" when
-    // there was none or it succeeded, else the reason it failed.
-    std::string finishRecording();
+    // Ends the frame capture (the hash file is written): "" when every show time came, else the
+    // line that says which did not. Raises OutputError when the hash file cannot be written.
+    std::string finishCapture();
+    // Ends a recording: when the show reached its end, the rest of the sound, ffmpeg finished, the
+    // file under its name; else nothing is left. An empty message when there was none.
+    RecordingOutcome finishRecording();
+    bool recording() const { return recorder_ != nullptr; }
 
 private:
     void refreshIfDue();

@@ -3,9 +3,10 @@
 #include <png.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/output_file.h"
 
 namespace platform {
 
@@ -43,25 +44,35 @@ void displayImage(const Video& video, std::vector<uint8_t>& rgb) {
     }
 }
 
+namespace {
+
+// libpng's output goes into memory; the file is written whole afterwards.
+void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void noFlush(png_structp) {}
+
+}  // namespace
+
 bool writePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
               std::string* error) {
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + ": " + path;
-        return false;
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return fail("cannot create");
+    std::string reason;
+    std::vector<uint8_t> encoded;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return fail("libpng failed");
+        if (error) *error = "cannot write " + path + ": libpng failed";
+        return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return fail("cannot write");
+        if (error) *error = "cannot write " + path + ": libpng failed";
+        return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &encoded, appendToBytes, noFlush);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -71,7 +82,10 @@ bool writePng(const std::string& path, int width, int height, int channels, cons
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) return fail("cannot write");
+    if (!writeWholeFile(path, encoded, reason)) {
+        if (error) *error = reason;
+        return false;
+    }
     return true;
 }
 

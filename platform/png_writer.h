@@ -19,7 +19,8 @@ std::vector<uint8_t> displayImage(const Video& video);
 // The same into `rgb` (sized to fit), for callers that convert at every refresh and keep a buffer.
 void displayImage(const Video& video, std::vector<uint8_t>& rgb);
 
-// Writes rows of `channels` (1 = grey, 3 = RGB) bytes per pixel. Returns false and sets `error`.
+// Writes rows of `channels` (1 = grey, 3 = RGB) bytes per pixel, as a whole file (see
+// output_file.h). Returns false and sets `error` ("cannot write PATH: REASON").
 bool writePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
               std::string* error = nullptr);
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -17,6 +18,7 @@ std::atomic<bool> haveSavedTermios{false};
 termios rawTermios{};               // the settings of the key read in progress
 std::atomic<bool> rawActive{false};  // a RawInputScope holds the terminal raw
 std::atomic<bool> interrupted{false};
+std::atomic<int> interruptingSignal{0};
 std::atomic<bool> guardInstalled{false};
 
 // Async-signal-safe: tcsetattr is on the list of functions a handler may call.
@@ -24,10 +26,28 @@ void restoreFromSignal() {
     if (haveSavedTermios.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 
+// The leftovers of a hard stop, kept where a signal handler can use them without allocating.
+constexpr size_t LeftoverPathCapacity = 4096;
+char leftoverFiles[2][LeftoverPathCapacity] = {};
+std::atomic<pid_t> leftoverChild{0};
+
+// Async-signal-safe: kill and unlink are on the list.
+void removeLeftovers() {
+    const pid_t child = leftoverChild.exchange(0);
+    if (child <= 0) return;
+    ::kill(child, SIGKILL);
+    for (const char* file : leftoverFiles) {
+        if (file[0] != '\0') ::unlink(file);
+    }
+}
+
 void onInterrupt(int sig) {
     restoreFromSignal();
+    int none = 0;
+    interruptingSignal.compare_exchange_strong(none, sig);
     if (interrupted.exchange(true)) {
         // Second request: stop at once.
+        removeLeftovers();
         ::signal(sig, SIG_DFL);
         ::raise(sig);
     }
@@ -35,6 +55,7 @@ void onInterrupt(int sig) {
 
 void onCrash(int sig) {
     restoreFromSignal();
+    removeLeftovers();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -98,11 +119,29 @@ void restoreTerminal() { restoreFromSignal(); }
 
 bool interruptRequested() { return interrupted.load(); }
 
+int interruptSignal() { return interruptingSignal.load(); }
+
 void throwIfInterrupted() {
     if (interrupted.load()) throw QuitRequested();
 }
 
-void clearInterrupt() { interrupted = false; }
+void clearInterrupt() {
+    interrupted = false;
+    interruptingSignal = 0;
+}
+
+void setLeftovers(pid_t child, const std::string& fileA, const std::string& fileB) {
+    leftoverChild = 0;  // the handler leaves the paths alone while they change
+    if (child <= 0) return;
+    const std::string* files[2] = {&fileA, &fileB};
+    for (size_t i = 0; i < 2; ++i) {
+        // A path too long to keep is not removed: a cut one could name another file.
+        const size_t n = files[i]->size() < LeftoverPathCapacity ? files[i]->size() : 0;
+        std::memcpy(leftoverFiles[i], files[i]->data(), n);
+        leftoverFiles[i][n] = '\0';
+    }
+    leftoverChild = child;
+}
 
 void requestInterrupt() { interrupted = true; }
 

@@ -5,12 +5,14 @@
 #include <sched.h>
 #include <time.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,8 +21,10 @@
 
 #include "platform/clock.h"
 #include "platform/frame_pacer.h"
+#include "platform/output_file.h"
 #include "platform/png_writer.h"
 #include "platform/sound_card.h"
+#include "platform/terminal_guard.h"
 
 namespace platform {
 namespace {
@@ -57,6 +61,30 @@ double wallSeconds() {
 // Output frames per second of a recording as a rational for ffmpeg.
 std::string frameRate(bool rate60) { return rate60 ? "60" : std::to_string(RefreshDenominator) + "/1000"; }
 
+// How long ffmpeg has to end after SIGTERM before it is killed.
+constexpr int EncoderGraceMs = 400;
+// How often a wait for ffmpeg or for room in its pipes looks at the interrupt.
+constexpr int InterruptCheckMs = 20;
+
+// Waits up to `ms` (-1: without end) for `pid` to end, or until an interrupt comes when
+// `untilInterrupt`; true when it ended, with its status.
+bool waitForChild(pid_t pid, int ms, bool untilInterrupt, int& status) {
+    for (int waited = 0; ms < 0 || waited <= ms; waited += InterruptCheckMs) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return true;
+        if (untilInterrupt && interruptRequested()) return false;
+        ::usleep(InterruptCheckMs * 1000);
+    }
+    return false;
+}
+
+// How ffmpeg ended, for the message when it failed.
+std::string describeEnd(int status) {
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "it stopped reading before the end";
+    return "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
 }  // namespace
 
 std::string checkRecordOptions(const RecordOptions& o) {
@@ -64,6 +92,8 @@ std::string checkRecordOptions(const RecordOptions& o) {
         return "kalmora: --record writes .mp4 (H.264 + AAC) or .mkv (FFV1 + FLAC) files";
     }
     if (findFfmpeg().empty()) return "kalmora: --record needs the ffmpeg program, which is not on PATH";
+    const std::string problem = outputFileProblem(o.file);
+    if (!problem.empty()) return "kalmora: cannot record to " + o.file + ": " + problem;
     return "";
 }
 
@@ -125,7 +155,7 @@ void toBgr0(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& out) {
 VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     : options_(options), soundCard_(soundCard) {
     const std::string problem = checkRecordOptions(options_);
-    if (!problem.empty()) throw std::runtime_error(problem.substr(problem.find(' ') + 1));
+    if (!problem.empty()) throw OutputError(problem.substr(problem.find(' ') + 1));
     recordFrameSize(options_.scale, width_, height_);
     temporaryFile_ = options_.file + ".part";
     logFile_ = options_.file + ".ffmpeg-log";
@@ -154,28 +184,47 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     }
     args.push_back(temporaryFile_);
 
+    // ffmpeg's own messages, for the reason when it fails.
+    const int log = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log < 0) throw OutputError("cannot record to " + options_.file + ": cannot write " + logFile_ + ": " + std::strerror(errno));
     int video[2], audio[2];
     if (::pipe2(video, O_CLOEXEC) != 0 || ::pipe2(audio, O_CLOEXEC) != 0) {
-        throw std::runtime_error("cannot start ffmpeg (no pipes)");
+        ::close(log);
+        ::unlink(logFile_.c_str());
+        throw OutputError("cannot start ffmpeg (no pipes)");
     }
     // ffmpeg may end early; writing to it must then fail with EPIPE rather than kill the show.
     ::signal(SIGPIPE, SIG_IGN);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
     ffmpeg_ = ::fork();
-    if (ffmpeg_ < 0) throw std::runtime_error("cannot start ffmpeg");
+    if (ffmpeg_ < 0) {
+        ::unlink(logFile_.c_str());
+        throw OutputError("cannot start ffmpeg");
+    }
     if (ffmpeg_ == 0) {
+        // Its own process group: the terminal's Ctrl-C is ours to handle, and we stop ffmpeg. It
+        // dies with us, should we be killed outright.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // Descriptor 3 is last: until then it may be one of those being moved.
+        ::dup2(log, 1);
+        ::dup2(log, 2);
         ::dup2(video[0], 0);
-        ::dup2(audio[0], 3);
-        const int log = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0) {
-            ::dup2(log, 1);
-            ::dup2(log, 2);
+        if (audio[0] == 3) {
+            ::fcntl(3, F_SETFD, 0);  // already in place: it only has to stay open across exec
+        } else {
+            ::dup2(audio[0], 3);
         }
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    ::setpgid(ffmpeg_, ffmpeg_);  // also here: whichever runs first, the group is there
+    setLeftovers(ffmpeg_, temporaryFile_, logFile_);
+    ::close(log);
     ::close(video[0]);
     ::close(audio[0]);
     videoPipe_ = video[1];
@@ -197,7 +246,9 @@ void VideoRecorder::showProgress(const Video& video, uint64_t cycles) {
     if (now - lastProgressAt_ < 0.25) return;
     lastProgressAt_ = now;
     const double doneS = double(cycles) / TimerInputHz;
-    const double totalS = std::max(doneS, options_.expectedMs / 1000.0);
+    const uint32_t expectedMs =
+        heardSound_ && options_.expectedMsWithSound ? options_.expectedMsWithSound : options_.expectedMs;
+    const double totalS = std::max(doneS, expectedMs / 1000.0);
     const double elapsed = std::max(1e-3, now - startedAt_);
     const double speed = doneS / elapsed;  // show seconds per second
     const int width = 30;
@@ -212,7 +263,7 @@ void VideoRecorder::showProgress(const Video& video, uint64_t cycles) {
 
 VideoRecorder::~VideoRecorder() {
     if (soundCard_) soundCard_->setMixSink(nullptr);
-    if (!finished_) abort();
+    if (!finished_) std::fprintf(stderr, "%s\n", finish(lastCycles_, false).message.c_str());
 }
 
 // ffmpeg reads its two inputs in whatever order it likes; while it starts, it may wait for more sound
@@ -254,9 +305,16 @@ void VideoRecorder::pumpQueues(size_t keepAtMost) {
             queued += box.bytes.size() - box.written;
         }
         if (failed_ || queued <= keepAtMost) return;
+        // An interrupt ends the wait: ffmpeg may have stopped reading for good. Nothing more is sent
+        // (failed_), and the run ends at its next yield point.
+        if (interruptRequested()) {
+            failed_ = true;
+            return;
+        }
         pollfd fd[2] = {{videoPipe_, short(videoOut_.bytes.size() > videoOut_.written ? POLLOUT : 0), 0},
                         {audioPipe_, short(audioOut_.bytes.size() > audioOut_.written ? POLLOUT : 0), 0}};
-        if (::poll(fd, 2, -1) < 0 && errno != EINTR) failed_ = true;
+        // Not only EINTR wakes us: the signal may be taken by another thread of the process.
+        if (::poll(fd, 2, InterruptCheckMs) < 0 && errno != EINTR) failed_ = true;
         for (const pollfd& f : fd) {
             if (f.revents & (POLLERR | POLLHUP | POLLNVAL)) failed_ = true;
         }
@@ -305,6 +363,7 @@ void VideoRecorder::writeAudioUpTo(uint64_t cycles) {
 }
 
 void VideoRecorder::mixed(uint64_t firstFrame, std::span<const int16_t> samples) {
+    heardSound_ = true;
     if (pendingMix_.empty()) pendingStart_ = firstFrame;
     // The card delivers in order without gaps; a gap would only be silence on the track.
     const uint64_t expected = pendingStart_ + pendingMix_.size() / 2;
@@ -352,48 +411,81 @@ void VideoRecorder::refresh(const Video& video, uint64_t cycles) {
     showProgress(video, cycles);
 }
 
-std::string VideoRecorder::finish(uint64_t cycles) {
-    if (finished_) return "";
+RecordingOutcome VideoRecorder::finish(uint64_t cycles, bool showComplete) {
+    if (finished_) return {};
     finished_ = true;
-    if (!failed_) writeAudioUpTo(std::max(cycles, lastCycles_));
-    if (!failed_) pumpQueues(0);
+    const bool wanted = showComplete && !interruptRequested();
+    if (wanted && !failed_) writeAudioUpTo(std::max(cycles, lastCycles_));
+    if (wanted && !failed_) pumpQueues(0);
     if (progressShown_) std::fputs("\n", stderr);
     ::close(videoPipe_);
     ::close(audioPipe_);
+    videoPipe_ = audioPipe_ = -1;
+    const std::string nothing = "; nothing written to " + options_.file;
     int status = 0;
-    while (::waitpid(ffmpeg_, &status, 0) < 0 && errno == EINTR) {
+    // ffmpeg finishes the file after its inputs end; an interrupt meanwhile still stops it.
+    if (!wanted || !waitForEncoder(status)) {
+        discard();
+        return {false, std::string("kalmora: ") +
+                           (interruptRequested() ? "recording interrupted" : "the show ended before its end") + nothing};
     }
-    const bool ok = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::string log;
-    {
-        std::ifstream in(logFile_);
-        std::getline(in, log);
+    ffmpeg_ = -1;
+    if (failed_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const std::string log = lastLogLines();
+        discard();
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return {false, "kalmora: ffmpeg could not be started" + nothing};
+        return {false, "kalmora: ffmpeg failed (" + describeEnd(status) + ")" + nothing + log};
     }
+    setLeftovers(0, "", "");
     ::unlink(logFile_.c_str());
-    if (!ok) {
-        ::unlink(temporaryFile_.c_str());
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "kalmora: ffmpeg could not be started";
-        return "kalmora: ffmpeg failed" + (log.empty() ? std::string() : ": " + log);
-    }
     if (std::rename(temporaryFile_.c_str(), options_.file.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
         ::unlink(temporaryFile_.c_str());
-        return "kalmora: cannot write " + options_.file;
+        return {false, "kalmora: cannot write " + options_.file + ": " + reason};
     }
-    return "";
+    char length[32];
+    std::snprintf(length, sizeof length, "%.1f", double(std::max(cycles, lastCycles_)) / TimerInputHz);
+    return {true, "kalmora: recorded " + options_.file + " (" + length + " s)"};
 }
 
-void VideoRecorder::abort() {
+bool VideoRecorder::waitForEncoder(int& status) { return waitForChild(ffmpeg_, -1, true, status); }
+
+void VideoRecorder::discard() {
     finished_ = true;
     if (videoPipe_ >= 0) ::close(videoPipe_);
     if (audioPipe_ >= 0) ::close(audioPipe_);
+    videoPipe_ = audioPipe_ = -1;
     if (ffmpeg_ > 0) {
-        ::kill(ffmpeg_, SIGTERM);
         int status = 0;
-        while (::waitpid(ffmpeg_, &status, 0) < 0 && errno == EINTR) {
+        ::kill(ffmpeg_, SIGTERM);
+        if (!waitForChild(ffmpeg_, EncoderGraceMs, false, status)) {
+            ::kill(ffmpeg_, SIGKILL);
+            waitForChild(ffmpeg_, -1, false, status);
         }
+        ffmpeg_ = -1;
     }
+    setLeftovers(0, "", "");
     ::unlink(temporaryFile_.c_str());
     ::unlink(logFile_.c_str());
+}
+
+// The last lines of ffmpeg's messages, each on a line of its own, indented ("" when it said nothing).
+std::string VideoRecorder::lastLogLines() const {
+    constexpr size_t Kept = 4;
+    std::ifstream in(logFile_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        // A line rewritten in place (carriage returns): its last form is what was left on the screen.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t rewritten = line.find_last_of('\r');
+        if (rewritten != std::string::npos) line.erase(0, rewritten + 1);
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        lines.push_back(line);
+        if (lines.size() > Kept) lines.erase(lines.begin());
+    }
+    std::string text;
+    for (const std::string& line : lines) text += "\n  " + line;
+    return text;
 }
 
 }  // namespace platform

@@ -3,7 +3,11 @@
 // second, a blend of the two refreshes nearest in time), and the mix the offline sound card renders
 // for the same moments (taken as it is made) becomes the audio track. Frames and samples go to
 // ffmpeg through two pipes; nothing is written to disk but the video, first under a temporary name
-// that becomes the final one only when ffmpeg finished without error.
+// that becomes the final one only when the show reached its end and ffmpeg finished without error.
+// A recording is complete or it is not there: when the run is interrupted (Ctrl-C, SIGTERM, SIGHUP,
+// also while ffmpeg has stopped reading) or cut short by an error, ffmpeg is stopped (SIGTERM, then
+// SIGKILL after a short grace), waited for, and its partial file and log are removed. ffmpeg runs
+// in a process group of its own, so that the terminal's Ctrl-C reaches only us, and dies with us.
 #pragma once
 
 #include <sys/types.h>
@@ -22,10 +26,12 @@ struct RecordOptions {
     bool rate60 = false;   // false: one frame per refresh (70.086 Hz); true: 60 frames per second
     int scale = 0;         // 0: 320 x 200 shown at 4:3; 1..16: 320N x 240N; larger: that height at 4:3
     uint32_t expectedMs = 0;  // the show time the recording should reach, for the progress bar
+    uint32_t expectedMsWithSound = 0;  // the same when the run has sound (0: as expectedMs)
     bool progress = true;     // a progress bar on standard error when it is a terminal
 };
 
-// "" when the options can be recorded, else a one-line reason (unknown container, ffmpeg missing).
+// "" when the options can be recorded, else a one-line reason (unknown container, ffmpeg missing,
+// a folder that is not there or not writable).
 std::string checkRecordOptions(const RecordOptions& options);
 
 // The frame size of a recording.
@@ -39,16 +45,24 @@ int losslessSlices(int cores);
 // enlarged by the nearest source pixel.
 void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& out);
 
+// How a recording ended, and the line that says so.
+struct RecordingOutcome {
+    bool written = false;  // the file is under its name
+    std::string message;   // "kalmora: recorded FILE (S s)", or why nothing was written
+};
+
 class VideoRecorder final : public Display, private MixSink {
 public:
-    // Starts ffmpeg; throws std::runtime_error with a readable message when it cannot.
+    // Starts ffmpeg; throws OutputError with a readable message when it cannot.
     VideoRecorder(const RecordOptions& options, SoundCard* soundCard);
+    // A recording never finished is discarded, and that is said on standard error.
     ~VideoRecorder() override;
 
     void refresh(const Video& video, uint64_t cycles) override;
-    // Sends the rest of the sound, closes the pipes, waits for ffmpeg and moves the file to its
-    // name. "" on success, else what went wrong (the partial file is removed).
-    std::string finish(uint64_t cycles);
+    // Ends the recording at `cycles`. When the show reached its end (`showComplete`) and no
+    // interrupt came: sends the rest of the sound, closes the pipes, waits for ffmpeg and moves the
+    // file to its name. Otherwise, or when that fails, nothing is left.
+    RecordingOutcome finish(uint64_t cycles, bool showComplete);
 
 private:
     // The card's mix as it is made: kept only until the audio track has taken it.
@@ -65,7 +79,11 @@ private:
     // Writes the queues as far as the pipes take them, waiting for room while more than
     // `keepAtMost` bytes are queued.
     void pumpQueues(size_t keepAtMost);
-    void abort();
+    // Waits for ffmpeg to end; false when an interrupt came first.
+    bool waitForEncoder(int& status);
+    // Stops ffmpeg for good and removes its files.
+    void discard();
+    std::string lastLogLines() const;
     void showProgress(const Video& video, uint64_t cycles);
 
     RecordOptions options_;
@@ -75,7 +93,8 @@ private:
     int width_ = 320, height_ = 200;
     pid_t ffmpeg_ = -1;
     int videoPipe_ = -1, audioPipe_ = -1;
-    bool failed_ = false;
+    bool failed_ = false;      // ffmpeg stopped taking what we send, or an interrupt came
+    bool heardSound_ = false;  // the sound card mixed: the run has sound
     bool finished_ = false;
     std::vector<uint8_t> current_, previous_, scaled_, blended_, bgr0_;
     bool fourBytes_ = false;  // frames go to ffmpeg as bgr0 rather than rgb24

@@ -1,5 +1,6 @@
 #include "resources/packed_file.h"
 
+#include "platform/regular_file.h"
 #include "show/program.h"
 
 namespace resources {
@@ -40,7 +41,7 @@ std::string programFilePath() {
 }
 
 ResourceStreamPtr openProgramFile() {
-    std::FILE* f = std::fopen(programFilePath().c_str(), "rb");
+    std::FILE* f = platform::openRegularFile(programFilePath());
     if (!f) return nullptr;
     return std::make_unique<ResourceStream>(f);
 }

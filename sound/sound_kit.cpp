@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/device_descriptor.h"
+#include "platform/regular_file.h"
 #include "platform/sound_card.h"
 #include "show/fatal.h"
 #include "show/program.h"
@@ -30,7 +31,7 @@ void releaseDriverMemory() {
 // Reads the driver's region; 0 or a driver error code.
 uint16_t readDriver(std::string_view fileName, int32_t offset, std::vector<uint8_t>& region,
                     platform::DeviceDescriptor& descriptor) {
-    std::FILE* f = std::fopen(pathInDataFolder(fileName).c_str(), "rb");
+    std::FILE* f = platform::openRegularFile(pathInDataFolder(fileName));
     if (!f) return DriverReadFailure;
     uint8_t header[platform::DescriptorHeaderSize] = {};
     const bool headerRead = offset >= 0 && std::fseek(f, long(offset), SEEK_SET) == 0 &&
@@ -65,8 +66,8 @@ uint16_t readDriver(std::string_view fileName, int32_t offset, std::vector<uint8
 }  // namespace
 
 std::string pathInDataFolder(std::string_view fileName) {
-    std::string path = show::machine().options().dataDirectory;
-    if (path.empty()) path = ".";
+    const std::string& folder = show::machine().options().dataDirectory;
+    std::string path = folder.empty() ? std::string("./") : folder;
     if (path.back() != '/') path += '/';
     path += fileName;
     return path;

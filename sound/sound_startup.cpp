@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/regular_file.h"
 #include "resources/packed_file.h"
 #include "resources/size_tables.h"
 #include "show/fatal.h"
@@ -88,7 +89,7 @@ void soundStartup(std::string_view fileName, int16_t mode, int16_t device, int16
         console.print(line);
     }
 
-    std::FILE* opened = std::fopen(pathInDataFolder(fileName).c_str(), "rb");
+    std::FILE* opened = platform::openRegularFile(pathInDataFolder(fileName));
     if (!opened) show::fatalError("Can't find file " + std::string(fileName) + "\n");
     resources::ResourceStream file(opened);
     if (!expandedMemoryPresent() && s.device != 1) show::fatalError(MsgNeedExpandedMemory);

@@ -23,7 +23,9 @@ TEST(Install, InstalledProgramFindsItsPacksFromAnyFolder) {
     const auto install = runProcess({"/usr/bin/env", "cmake", "--install", KALMORA_BINARY_DIR, "--prefix", prefix});
     ASSERT_EQ(install.exitCode, 0) << install.output;
     for (const char* file : {"/bin/kalmora", "/bin/kalmora-pack", "/share/kalmora/kalmora.exe", "/share/kalmora/kalmora.dat",
-                             "/share/applications/kalmora.desktop", "/share/icons/hicolor/256x256/apps/kalmora.png"}) {
+                             "/share/applications/kalmora.desktop", "/share/icons/hicolor/256x256/apps/kalmora.png",
+                             "/share/metainfo/org.kalmora.kalmora.metainfo.xml", "/share/man/man6/kalmora.6.gz",
+                             "/share/doc/kalmora/copyright", "/share/doc/kalmora/changelog.gz"}) {
         EXPECT_TRUE(exists(prefix + file)) << file;
     }
     // Started from an empty folder, with no --data: the packs come from the installation.

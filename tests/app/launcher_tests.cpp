@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -17,7 +19,7 @@ TEST(Launcher, BadOptionsPrintOneLineAndExitWithCode2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--scale"}, {"--scale", "0"}, {"--scale", "x"}, {"--at", "1,x", "--frames", "d"},
         {"--frames", "d"}, {"--picture", "99"}, {"--hashes", "h"}, {"--record-rate", "50"}, {"--record-scale", "17"},
-        {"--record-scale", "0"}};
+        {"--record-scale", "0"}, {"--at", "18446744073709551616", "--hashes", "h"}, {"--at", "4000001", "--hashes", "h"}};
     for (const auto& args : cases) {
         std::vector<std::string> argv{kalmoraBinary()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -41,6 +43,39 @@ TEST(Launcher, AMissingPackIsReportedByTheProgram) {
     const auto r = runProcess({kalmoraBinary(), "--data", empty, "--headless", "--virtual-time", "--picture", "1"});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.output, "The files are corrupted\n");
+}
+
+// A pack that is a FIFO (or any file that is not a regular one) is refused as a missing pack is, with
+// the program's own message, and the open never waits for a writer.
+TEST(Launcher, APackThatIsNotARegularFileIsReportedAsAMissingOne) {
+    struct Case {
+        const char* pack;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"kalmora.exe", {"--picture", "1"}, ""},
+        {"kalmora.exe", {}, "0"},
+        {"kalmora.dat", {"--part2", "0", "-1", "255", "255", "0"}, ""},
+        {"kalmora.dat", {"--part2", "1", "-1", "255", "255", "2"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pack) + " " + (c.args.empty() ? "" : c.args[0]) + " " + c.input);
+        std::string outputs[2];
+        for (int fifo = 0; fifo < 2; ++fifo) {
+            const std::string dir = testing_support::makeTempDirectory();
+            if (fifo) {
+                ASSERT_EQ(::mkfifo((dir + "/" + c.pack).c_str(), 0644), 0);
+            }
+            std::vector<std::string> argv{kalmoraBinary(), "--data", dir, "--headless", "--virtual-time"};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            const auto r = runProcess(argv, c.input, {"SDL_AUDIODRIVER=dummy"}, 20000);
+            EXPECT_EQ(r.exitCode, 255) << "signal " << r.signal;
+            outputs[fifo] = r.output;
+        }
+        EXPECT_FALSE(outputs[0].empty());
+        EXPECT_EQ(outputs[1], outputs[0]);
+    }
 }
 
 // The built part-one pack cut inside the header of its final picture (resource 28): the program

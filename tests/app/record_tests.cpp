@@ -1,9 +1,9 @@
 // --record: part two to a lossless video through ffmpeg. One video and one audio stream as long as
 // the show; the frame of a chosen refresh decodes to exactly the picture of --frames at that time;
-// a missing ffmpeg or an unknown container is a clear message and no file.
+// a finished recording says so and exits 0; a missing ffmpeg, an unknown container, a folder that
+// is not there, an ffmpeg that fails and a show cut short by an error are a clear message and no
+// file.
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -21,9 +21,28 @@ namespace {
 using testing_support::kalmoraBinary;
 using testing_support::runProcess;
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+using testing_support::pathExists;
+
+// kalmora recording part two, silent, with the stand-in ffmpeg in `bin` (and `before` in front).
+testing_support::ProcessResult recordPartTwo(const std::string& bin, const std::string& video,
+                                             std::vector<std::string> before = {}) {
+    std::vector<std::string> argv = {kalmoraBinary()};
+    argv.insert(argv.end(), before.begin(), before.end());
+    argv.insert(argv.end(), {"--record", video, "--part2", "0", "-1", "255", "255", "0"});
+    return runProcess(argv, "", {"PATH=" + bin + ":/usr/bin:/bin"}, 60000);
+}
+
+// A fresh folder holding a stand-in ffmpeg that runs `script`.
+std::string standInFfmpeg(const std::string& script) {
+    const std::string dir = testing_support::makeTempDirectory();
+    testing_support::writeScript(dir + "/ffmpeg", script);
+    return dir;
+}
+
+void expectNothingLeft(const std::string& video) {
+    EXPECT_FALSE(pathExists(video));
+    EXPECT_FALSE(pathExists(video + ".part"));
+    EXPECT_FALSE(pathExists(video + ".ffmpeg-log"));
 }
 
 std::string probe(const std::string& file, const std::string& what) {
@@ -43,9 +62,10 @@ TEST(Record, PartTwoToALosslessVideo) {
     const std::string dir = testing_support::makeTempDirectory();
     const std::string video = dir + "/part2.mkv";
     const auto r = runProcess({kalmoraBinary(), "--record", video, "--stats", "--part2", "0", "-1", "255", "255", "0"});
-    ASSERT_EQ(r.exitCode, 255) << r.output;
-    ASSERT_TRUE(exists(video));
-    EXPECT_FALSE(exists(video + ".part"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("kalmora: recorded " + video + " ("), std::string::npos) << r.output;
+    ASSERT_TRUE(pathExists(video));
+    EXPECT_FALSE(pathExists(video + ".part"));
 
     // The show's length: where the last scene ended, plus the closing text's moment.
     const size_t at = r.output.find("# cpu_s");
@@ -81,24 +101,16 @@ TEST(Record, PartTwoToALosslessVideo) {
 // An encoder that, starting, wants a good piece of sound before it takes any frame (as ffmpeg may
 // while it probes its inputs): the recording must neither hang nor lose anything on the way.
 TEST(Record, AnEncoderThatReadsTheSoundFirstGetsEverything) {
-    const std::string dir = testing_support::makeTempDirectory();
-    const std::string fake = dir + "/ffmpeg";
-    {
-        std::ofstream script(fake);
-        script << "#!/bin/sh\n"
-                  "for a; do out=$a; done\n"
-                  "head -c 200000 <&3 > \"$out.sound-first\"\n"
-                  "cat <&3 >> \"$out.sound-first\" &\n"
-                  "wc -c > \"$out.frames\"\n"
-                  "wait\n"
-                  "wc -c < \"$out.sound-first\" > \"$out.sound\"\n"
-                  "cat \"$out.frames\" \"$out.sound\" > \"$out\"\n";
-    }
-    ::chmod(fake.c_str(), 0755);
+    const std::string dir = standInFfmpeg("for a; do out=$a; done\n"
+                                          "head -c 200000 <&3 > \"$out.sound-first\"\n"
+                                          "cat <&3 >> \"$out.sound-first\" &\n"
+                                          "wc -c > \"$out.frames\"\n"
+                                          "wait\n"
+                                          "wc -c < \"$out.sound-first\" > \"$out.sound\"\n"
+                                          "cat \"$out.frames\" \"$out.sound\" > \"$out\"\n");
     const std::string video = dir + "/part2.mkv";
-    const auto r = runProcess({kalmoraBinary(), "--record", video, "--stats", "--part2", "0", "-1", "255", "255", "0"}, "",
-                              {"PATH=" + dir + ":/usr/bin:/bin"});
-    ASSERT_EQ(r.exitCode, 255) << r.output;
+    const auto r = recordPartTwo(dir, video, {"--stats"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(video);
     uint64_t frameBytes = 0, soundBytes = 0;
     in >> frameBytes >> soundBytes;
@@ -121,8 +133,56 @@ TEST(Record, WithoutFfmpegOrWithAnUnknownContainerNothingIsWritten) {
     const auto badName = runProcess({kalmoraBinary(), "--record", dir + "/a.avi", "--part2", "0", "-1", "255", "255", "0"});
     EXPECT_EQ(badName.exitCode, 1);
     EXPECT_NE(badName.output.find(".mp4"), std::string::npos) << badName.output;
-    EXPECT_FALSE(exists(dir + "/a.mp4"));
-    EXPECT_FALSE(exists(dir + "/a.avi"));
+    EXPECT_FALSE(pathExists(dir + "/a.mp4"));
+    EXPECT_FALSE(pathExists(dir + "/a.avi"));
+}
+
+// An ffmpeg that fails says why: its exit status and the last four lines of its own message.
+TEST(Record, AFailingFfmpegGivesItsReason) {
+    const std::string dir = standInFfmpeg("echo 'an early line' >&2\n"
+                                          "echo 'Input #0, rawvideo, from pipe:0' >&2\n"
+                                          "echo 'Input #1, s16le, from pipe:3' >&2\n"
+                                          "echo '[out#0/matroska] Could not write header: Invalid argument' >&2\n"
+                                          "echo 'Conversion failed!' >&2\n"
+                                          "exit 3\n");
+    const std::string video = dir + "/part2.mkv";
+    const auto r = recordPartTwo(dir, video);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("kalmora: ffmpeg failed (exit status 3); nothing written to " + video + "\n"
+                            "  Input #0, rawvideo, from pipe:0\n"
+                            "  Input #1, s16le, from pipe:3\n"
+                            "  [out#0/matroska] Could not write header: Invalid argument\n"
+                            "  Conversion failed!\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("an early line"), std::string::npos);
+    expectNothingLeft(video);
+}
+
+// A folder that is not there is said before anything runs: ffmpeg is never started.
+TEST(Record, AFolderThatIsNotThereIsSaidFirst) {
+    const std::string dir = standInFfmpeg("touch \"$(dirname \"$0\")/started\"\ncat > /dev/null\n");
+    const std::string video = dir + "/no/part2.mkv";
+    const auto r = recordPartTwo(dir, video);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "kalmora: cannot record to " + video + ": the folder " + dir + "/no does not exist\n");
+    EXPECT_FALSE(pathExists(dir + "/started"));
+}
+
+// The show ends early through its fatal exit (here: no part-two pack): the program's own message,
+// then the recording is said to be cut short, and there is no file, though the encoder finished.
+TEST(Record, AShowCutShortByAnErrorLeavesNoFile) {
+    const std::string dir = standInFfmpeg("for a; do out=$a; done\n"
+                                          "cat <&3 > /dev/null &\n"
+                                          "cat > \"$out\"\n"
+                                          "wait\n");
+    const std::string empty = testing_support::makeTempDirectory();
+    const std::string video = dir + "/part2.mkv";
+    const auto r = recordPartTwo(dir, video, {"--data", empty});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "The files are corrupted\nkalmora: the show ended before its end; nothing written to " + video +
+                            "\n");
+    expectNothingLeft(video);
 }
 
 }  // namespace

@@ -4,102 +4,17 @@
 // second Ctrl-C while ending still leaves the terminal restored.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/support/run_process.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
-struct Ending {
-    bool ended = false;
-    int exitCode = -1;    // -1: ended by a signal
-    int signal = 0;
-    bool terminalRestored = false;
-    std::string output;
-};
-
-// kalmora in an 80 x 25 pseudo-terminal, headless, dummy audio.
-class Session {
-public:
-    explicit Session(const std::vector<std::string>& args) {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            std::vector<std::string> all = {testing_support::kalmoraBinary(), "--headless"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~Session() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) ::close(master_);
-    }
-    // Reads what the program printed for `ms` milliseconds.
-    void pump(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) {
-                char buf[4096];
-                const ssize_t n = ::read(master_, buf, sizeof buf);
-                if (n > 0) output_.append(buf, size_t(n));
-            }
-        }
-    }
-    // Waits until the program printed `text` (or gives up after `ms`).
-    bool waitFor(const std::string& text, int ms) {
-        for (int waited = 0; waited < ms; waited += 50) {
-            if (output_.find(text) != std::string::npos) return true;
-            pump(50);
-        }
-        return output_.find(text) != std::string::npos;
-    }
-    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
-    void signal(int sig) { ::kill(pid_, sig); }
-    Ending finish(int ms = 30000) {
-        Ending e;
-        int status = 0;
-        for (int waited = 0; waited < ms && !reaped_; waited += 50) {
-            pump(50);
-            reaped_ = ::waitpid(pid_, &status, WNOHANG) == pid_;
-        }
-        e.ended = reaped_;
-        if (reaped_) {
-            e.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            e.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        }
-        termios t{};
-        e.terminalRestored = ::tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO) && (t.c_lflag & ICANON);
-        e.output = output_;
-        return e;
-    }
-
-private:
-    int master_ = -1;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    std::string output_;
-};
+using testing_support::Ending;
+using Session = testing_support::PtySession;
 
 TEST(WaysOut, EverySignalAtEveryStageRestoresTheTerminalAndExits255) {
     struct Stage {

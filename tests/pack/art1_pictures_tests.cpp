@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
 #include "resources/size_tables.h"
+#include "scenes1/marble_melt.h"
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part1/emblem.h"
 #include "tools/pack/art/part1/pictures.h"
@@ -103,10 +105,11 @@ TEST(Art1Resources, LensMapsKeepTheirByteConventions) {
                 EXPECT_NE(rewritten, 0x3F) << j << "," << i;
                 EXPECT_EQ(h % 2, 0);
                 EXPECT_EQ(vertical.at(j, i) % 2, 0);
-                // Offsets stay small enough to sample near the ball: columns and rows within 64.
+                // Offsets stay small enough to sample near the ball: columns within 64 of its middle,
+                // rows within a ball's height (the rim gathers light from furthest round).
                 const int column = static_cast<int8_t>(rewritten), row = static_cast<int8_t>((vertical.at(j, i) >> 1) + 0xC0);
                 EXPECT_LE(std::abs(j + column - 32), 64);
-                EXPECT_LE(std::abs(row), 40);
+                EXPECT_LE(std::abs(row), 54);
                 EXPECT_LE(brightness.at(j, i) >> 1, 20) << "a soft highlight only";
             }
             if (h == 0xFE || h == 0xFF) {
@@ -141,13 +144,46 @@ TEST(Art1Resources, MarbleAndMeltShareTheFourRampPaletteAndMeltOnlyInsideRows) {
     EXPECT_GT(melting, 20000);
 }
 
+// The melt runs the scene's own twenty passes over the two pictures. It starts from the picture
+// just faded in, so no pixel jumps when the first pass shows; the passes visibly change the melting
+// pixels; and the last pass, the donuts' backdrop for their whole scene, is not dark.
+TEST(Art1Resources, MeltStartsFromTheBasePictureAndLeavesABrightBackdrop) {
+    const Image base = picture(8), meltPicture = picture(9);
+    std::vector<uint8_t> melt(65536, 0), mask(65536, 0), frame(64000, 0), firstPass;
+    std::copy(meltPicture.pixels.begin(), meltPicture.pixels.end(), melt.begin());
+    std::copy(meltPicture.pixels.begin(), meltPicture.pixels.end(), mask.begin());
+    int melting = 0;
+    for (size_t i = 0; i < 64000; ++i) {
+        if (!scenes1::meltsAt(mask[i])) continue;
+        ++melting;
+        ASSERT_EQ(melt[i], base.pixels[i]) << "the melt picture differs from the base at " << i % 320 << "," << i / 320;
+    }
+    for (int pass = 0; pass < scenes1::MeltPasses; ++pass) {
+        scenes1::meltPass(frame.data(), base.pixels.data(), melt.data(), mask.data());
+        if (pass == 0) firstPass = frame;
+    }
+    long change = 0;
+    for (size_t i = 0; i < 64000; ++i) change += std::abs(int(frame[i]) - int(firstPass[i]));
+    EXPECT_GE(change / melting, 4) << "mean change of a melting pixel over the passes";
+    // Behind the donuts the middle of the picture keeps strong contrast: its brightest tenth near
+    // white, its darkest tenth near black.
+    std::vector<int> middle;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 20; x < 300; ++x) middle.push_back(luminance(base, frame[size_t(y) * 320 + size_t(x)]));
+    std::sort(middle.begin(), middle.end());
+    EXPECT_GE(middle[middle.size() * 9 / 10], 7 * 190) << "the brightest tenth";
+    EXPECT_LE(middle[middle.size() / 10], 7 * 50) << "the darkest tenth";
+}
+
 TEST(Art1Resources, PalettesAreRampsWhereTheScenesShadeThem) {
     const Image title = picture(12);
     expectRampsRise(title, 0, 128, 2, "title");
     // Headroom: lenses add up to 20 steps and the wipe darkens in steps of 4 inside each ramp.
-    for (uint8_t p : title.pixels) ASSERT_TRUE((p >= 4 && p <= 107) || (p >= 184 && p <= 235)) << int(p);
+    for (uint8_t p : title.pixels) ASSERT_TRUE((p >= 4 && p <= 107) || (p >= 208 && p <= 235)) << int(p);
     expectRampsRise(picture(21), 0, 64, 4, "helicopter landscape");
-    expectRampsRise(picture(22), 0, 64, 3, "tunnel texture");
+    const Image tunnel = picture(22);
+    expectRampsRise(tunnel, 1, 40, 4, "tunnel texture");
+    expectRampsRise(tunnel, 161, 31, 1, "tunnel texture violet");
 }
 
 // Average brightness step between neighbouring columns x and x + 1 (wrapping at 256).
@@ -178,6 +214,23 @@ TEST(Art1Resources, WrappedTexturesTileWithoutASeam) {
     }
 }
 
+// The twirl stretches the texture along spirals: thin bands smear, large shapes of strong contrast
+// keep reading. So few strong edges between neighbours, and a wide spread of brightness.
+TEST(Art1Resources, VividTextureIsLargeShapesOfHighContrast) {
+    const Image vivid = picture(7);
+    std::vector<int> light;
+    long strongEdges = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int here = luminance(vivid, vivid.at(x, y)) / 7, right = luminance(vivid, vivid.at((x + 1) % 256, y)) / 7;
+            strongEdges += std::abs(here - right) > 64;
+            light.push_back(here);
+        }
+    std::sort(light.begin(), light.end());
+    EXPECT_LE(strongEdges * 40, 65536) << "strong edges: " << strongEdges;
+    EXPECT_GE(light[light.size() * 9 / 10] - light[light.size() / 10], 150) << "brightness spread";
+}
+
 TEST(Art1Resources, TunnelTextureAvoidsTwoByteValuesAndItsShadeTableDarkensToBlack) {
     const Image texture = picture(22);
     const long high = std::count_if(texture.pixels.begin(), texture.pixels.end(), [](uint8_t p) { return p >= 0xC0; });
@@ -196,6 +249,40 @@ TEST(Art1Resources, TunnelTextureAvoidsTwoByteValuesAndItsShadeTableDarkensToBla
             EXPECT_GE(luminance(texture, shade[size_t(s) * 256 + size_t(c)]) + 8,
                       luminance(texture, shade[size_t(s - 8) * 256 + size_t(c)])) << "colour " << c << " row " << s;
     }
+}
+
+// The textured rings show the wall in five bands of rows (one per pair of joints), each
+// quadrilateral 86 columns of one: columns 0-85 or 128-213, or, in the half that reads the texture
+// turned, 170-255 or 42-127. The wall reads as rings when the band edges are ring lines, the
+// quadrilaterals' edge columns are seams in every band, and each band has colours of its own.
+TEST(Art1Resources, TunnelWallFollowsTheRingsJointsAndQuadrilaterals) {
+    const Image wall = picture(22);
+    for (int y : {0, 50, 51, 101, 102, 152, 153, 203, 204, 255})
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(wall.at(x, y), 0) << "ring line at row " << y << " column " << x;
+    struct Edge {
+        int column, inward;  // a quadrilateral's edge column and the direction into it
+    };
+    const Edge edges[] = {{0, 1}, {85, -1}, {128, 1}, {213, -1}, {170, 1}, {255, -1}, {42, 1}, {127, -1}};
+    std::array<std::array<long, 3>, 5> mean{};
+    for (int band = 0; band < 5; ++band) {
+        const int first = band * 51 + 1, last = band == 4 ? 254 : band * 51 + 49;
+        for (const Edge& e : edges) {
+            int seams = 0;
+            for (int y = first; y <= last; ++y)
+                seams += luminance(wall, wall.at(e.column, y)) < luminance(wall, wall.at(e.column + 4 * e.inward, y));
+            EXPECT_GE(seams * 4, (last - first + 1) * 3) << "band " << band << " column " << e.column;
+        }
+        for (int y = first; y <= last; ++y)
+            for (int x = 0; x < 256; ++x)
+                for (int c = 0; c < 3; ++c) mean[size_t(band)][size_t(c)] += wall.palette[size_t(wall.at(x, y)) * 3 + size_t(c)];
+        for (long& c : mean[size_t(band)]) c /= long(last - first + 1) * 256;
+    }
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+            long distance = 0;
+            for (int c = 0; c < 3; ++c) distance += std::abs(mean[size_t(a)][size_t(c)] - mean[size_t(b)][size_t(c)]);
+            EXPECT_GE(distance, 30) << "bands " << a << " and " << b << " look alike";
+        }
 }
 
 TEST(Art1Emblem, DrawsWithinItsRadiusAndWrapsForTiles) {

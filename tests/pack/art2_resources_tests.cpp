@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
+#include <string>
 
 #include "resources/size_tables.h"
 #include "tools/pack/art/fgd_encoder.h"
@@ -70,7 +72,12 @@ TEST(Art2Resources, WomanPicturesShareTheBlackToWhiteRamp) {
     EXPECT_GT(int(oobw.palette[40 * 3 + 2]), int(oobw.palette[40 * 3])) << "dark blue on the way up";
     EXPECT_EQ(picture(3).palette, oobw.palette);
     EXPECT_EQ(picture(4).palette, oobw.palette);
-    EXPECT_GT(coloursUsed(picture(3)).size(), 200u) << "a smooth highlight in 256 shades";
+    // The smooth highlight: every step of the ramp between its rim and white, the rim brighter
+    // than the backdrop's brightest dots, so her edges never sink into them.
+    const std::set<uint8_t> highlight = coloursUsed(picture(3));
+    EXPECT_EQ(*highlight.rbegin(), 255);
+    EXPECT_EQ(highlight.size(), size_t(256 - *highlight.begin())) << "no step left out";
+    EXPECT_GT(*highlight.begin(), *coloursUsed(picture(4)).rbegin());
 }
 
 TEST(Art2Resources, PicturesDrawnInAnotherPicturesPalette) {
@@ -103,13 +110,42 @@ TEST(Art2Resources, RoadTexelsAndShadeTableStayInThePlanetPalette) {
 TEST(Art2Resources, SeaHeightsAndPalette) {
     const Bytes heights = make(18);
     ASSERT_EQ(heights.size(), 65536u);
-    EXPECT_GE(*std::min_element(heights.begin(), heights.end()), 2);
-    EXPECT_LE(*std::max_element(heights.begin(), heights.end()), 250);
+    // The whole range: the scene averages three samples of the map, which flattens it.
+    const uint8_t lowest = *std::min_element(heights.begin(), heights.end());
+    const uint8_t highest = *std::max_element(heights.begin(), heights.end());
+    EXPECT_GE(lowest, 2);
+    EXPECT_LE(lowest, 10);
+    EXPECT_GE(highest, 240);
+    EXPECT_LE(highest, 250);
     const Image voxel = picture(19);
     EXPECT_EQ(coloursUsed(voxel).size(), 1u);
     EXPECT_EQ(brightness(voxel, 0), 0);
     EXPECT_EQ(brightness(voxel, 255), 9 * 255);
     for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(voxel, i), brightness(voxel, i - 1)) << i;
+    // The water's colours reach about 190: foam (pale) from 150, white by 185.
+    EXPECT_LT(brightness(voxel, 120), 9 * 255 / 2);
+    EXPECT_GT(brightness(voxel, 160), 9 * 255 * 3 / 4);
+    EXPECT_GT(brightness(voxel, 185), 9 * 255 * 95 / 100);
+}
+
+TEST(Art2Resources, CarRampsMatchTheFacesThatUseThem) {
+    // froad.fgd's ramps of 32 from 128: the car's body (red), windows (dark glass), tyres (black
+    // rubber) and lamps (amber), each from a face seen edge-on to one facing the viewer.
+    const Image froad = picture(16);
+    auto colour = [&](int i) {
+        const size_t at = size_t(i) * 3;
+        return std::array<int, 3>{froad.palette[at], froad.palette[at + 1], froad.palette[at + 2]};
+    };
+    for (int ramp = 128; ramp < 256; ramp += 32)
+        for (int i = ramp + 1; i < ramp + 32; ++i) EXPECT_GE(brightness(froad, i), brightness(froad, i - 1)) << i;
+    const auto body = colour(128 + 28), glass = colour(160 + 28), lamp = colour(224 + 28);
+    EXPECT_GT(body[0], 2 * body[1]) << "a red body";
+    EXPECT_GT(glass[2], glass[0]) << "tinted glass";
+    auto luma = [&](int i) { const auto c = colour(i); return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000; };
+    EXPECT_LT(luma(160 + 24), luma(128 + 24)) << "glass darker than the body";
+    EXPECT_LT(luma(192 + 31), 64) << "black rubber";
+    EXPECT_GT(lamp[0], lamp[2] + 60) << "amber lamps";
+    EXPECT_GT(lamp[1], lamp[2] + 40);
 }
 
 // A seam is no rougher than the worst boundary between two neighbouring columns (or rows) inside.
@@ -176,42 +212,54 @@ TEST(Art2Resources, FaceAndCreditsStandOnTheBackdropColour) {
     }
 }
 
-TEST(Art2Resources, WarpFramesAreSmallDistortionsOfTheLattice) {
+TEST(Art2Resources, WarpFramesBendTheFaceWithoutFoldingACell) {
     using namespace pack::art::part2;
     const Bytes bytes = make(20);
     ASSERT_EQ(bytes.size(), 7600u);
     const WarpGrid lattice = warpLattice();
     EXPECT_EQ(lattice[9][9].x, 319);
     EXPECT_EQ(lattice[9][9].y, 199);
-    std::set<Bytes> distinct;
+    // Cells are 319 / 9 x 199 / 9 pixels: neighbouring points move apart or together by at most
+    // 60 % of that (x 21, y 13 pixels), so a cell never folds.
+    constexpr int MaxMove = 12, MaxSpreadX = 21, MaxSpreadY = 13;
+    std::set<std::string> distinct;  // strings: GCC 12 warns falsely on a set of byte vectors
+    int farthest = 0;
     for (int f = 0; f < WarpFrameCount; ++f) {
         SCOPED_TRACE(f);
         const Bytes frame(bytes.begin() + f * 400, bytes.begin() + (f + 1) * 400);
-        distinct.insert(frame);
+        distinct.emplace(frame.begin(), frame.end());
         auto at = [&](int j, int i, int field) {  // field 0 = y, 1 = x
             const size_t o = size_t((j * 10 + i) * 4 + field * 2);
             return int16_t(frame[o] | frame[o + 1] << 8);
         };
+        auto move = [&](int j, int i, int field) {
+            return at(j, i, field) - (field == 0 ? lattice[size_t(j)][size_t(i)].y : lattice[size_t(j)][size_t(i)].x);
+        };
         int moved = 0;
         for (int j = 0; j < 10; ++j)
-            for (int i = 0; i < 10; ++i) {
-                const int dy = at(j, i, 0) - lattice[size_t(j)][size_t(i)].y;
-                const int dx = at(j, i, 1) - lattice[size_t(j)][size_t(i)].x;
-                EXPECT_LE(std::abs(dy), 6) << i << "," << j;
-                EXPECT_LE(std::abs(dx), 6) << i << "," << j;
-                if ((i == 0 || j == 0 || j == 9) && i != 9) {
+            for (int i = 0; i < 9; ++i) {
+                const int dy = move(j, i, 0), dx = move(j, i, 1);
+                EXPECT_LE(std::abs(dy), MaxMove) << i << "," << j;
+                EXPECT_LE(std::abs(dx), MaxMove) << i << "," << j;
+                farthest = std::max({farthest, std::abs(dx), std::abs(dy)});
+                if (i == 0 || j == 0 || j == 9) {
                     EXPECT_TRUE(dx == 0 && dy == 0) << "edge " << i << "," << j;
                 }
                 moved += dx != 0 || dy != 0;
+                for (const int field : {0, 1}) {
+                    const int limit = field == 0 ? MaxSpreadY : MaxSpreadX;
+                    if (i < 8) {
+                        EXPECT_LE(std::abs(move(j, i + 1, field) - move(j, i, field)), limit) << i << "," << j;
+                    }
+                    if (j < 9) {
+                        EXPECT_LE(std::abs(move(j + 1, i, field) - move(j, i, field)), limit) << i << "," << j;
+                    }
+                }
             }
         EXPECT_GT(moved, 20);
         for (int j = 0; j < 10; ++j) EXPECT_NEAR(at(j, 9, 1), 315, 1);
-        // The drawn cells (columns 0..6) never fold over.
-        for (int j = 0; j < 10; ++j)
-            for (int i = 0; i < 7; ++i) EXPECT_LT(at(j, i, 1), at(j, i + 1, 1)) << i << "," << j;
-        for (int j = 0; j < 9; ++j)
-            for (int i = 0; i < 8; ++i) EXPECT_LT(at(j, i, 0), at(j + 1, i, 0)) << i << "," << j;
     }
+    EXPECT_GE(farthest, 8) << "the face visibly bends";
     EXPECT_EQ(distinct.size(), size_t(WarpFrameCount));
 }
 

@@ -58,9 +58,9 @@ TEST(MeshPreview, MeshesAtTheirFirstPlacementDrawWhereTheSceneShowsThem) {
         // The woman drops in from above the screen: only her feet show at the top.
         {PackId::PartTwo, 1, {145, 0, 175, 30}, 8, 15},
         // The skull rises from below, at the bottom of the screen.
-        {PackId::PartTwo, 8, {90, 105, 240, 199}, 100, 60},
-        // The large ring sits in the middle of the screen.
-        {PackId::PartTwo, 5, {80, 35, 240, 165}, 130, 100},
+        {PackId::PartTwo, 8, {75, 95, 250, 199}, 130, 75},
+        // The large ring fills the middle of the screen, its whole round on it.
+        {PackId::PartTwo, 5, {40, 5, 280, 195}, 210, 170},
     };
     for (PackId pack : {PackId::PartOne, PackId::PartTwo}) {
         EngineSession session(packtest::buildDir(), pack);
@@ -114,6 +114,51 @@ TEST(MeshPreview, ColoursAreThoseTheSceneLeavesOnTheDisplay) {
             ASSERT_EQ(frame.colours[i], platform::dacTo8Bit(uint8_t(shown >> 2))) << "component " << i;
         }
         gfx::freePicture(picture);
+    }
+}
+
+TEST(MeshPreview, PartTwoFlightsShowTheirMeshLargeWithoutLeavingTheScreen) {
+    // Over every entry of its scene's path: how many entries of a stretch make the renderer clip
+    // (the mesh reaches an edge), and the median height and width of the mesh on the screen.
+    struct Case {
+        int index;
+        int from, to;         // the stretch of the path that is checked
+        int maxClipped;       // entries of it that may clip
+        int minHeight, minWidth;  // medians over the stretch, pixels
+    };
+    const Case cases[] = {
+        // The car enters and leaves across the left edge (entries 0..276, 754..799) and fills
+        // the width at its nearest (299..302).
+        {15, 0, 799, 330, 38, 120},
+        // The woman, arms out, while she hangs in the middle: at her nearest her feet or head
+        // reach an edge.
+        {1, 100, 1199, 140, 90, 60},
+        // The skull's flight leaves the screen at any size; large, it fills it the rest of the time.
+        {8, 0, 1199, 640, 130, 140},
+        // The large ring alone and with the small one, until it drops away: always whole.
+        {5, 0, 999, 0, 170, 170},
+    };
+    EngineSession session(packtest::buildDir(), PackId::PartTwo);
+    for (const Case& c : cases) {
+        const MeshShowing* s = findShowing(PackId::PartTwo, c.index);
+        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(s->name);
+        ASSERT_GT(s->path.size(), size_t(c.to));
+        const std::vector<Placement> stretch(s->path.begin() + c.from, s->path.begin() + c.to + 1);
+        const std::vector<Projection> boxes = session.project(*s, stretch);
+        std::vector<int> heights, widths;
+        int clipped = 0;
+        for (const Projection& b : boxes) {
+            clipped += b.needsClipping;
+            heights.push_back(b.maxY - b.minY);
+            widths.push_back(b.maxX - b.minX);
+        }
+        std::nth_element(heights.begin(), heights.begin() + ptrdiff_t(heights.size() / 2), heights.end());
+        std::nth_element(widths.begin(), widths.begin() + ptrdiff_t(widths.size() / 2), widths.end());
+        const int height = heights[heights.size() / 2], width = widths[widths.size() / 2];
+        EXPECT_LE(clipped, c.maxClipped);
+        EXPECT_GE(height, c.minHeight);
+        EXPECT_GE(width, c.minWidth);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -133,6 +134,7 @@ TEST(GdmWriter, RefusesSongsThatBreakTheWriterRules) {
              for (Cell& c : s.patterns[1].rows[9]) c = Cell{.effect = fx::Vibrato, .param = 0x11};
          }},
         {"pan out of range", [](Song& s) { s.pans[2] = 17; }},
+        {"global volume above 64", [](Song& s) { s.patterns[1].globalVolume = 65; }},
         {"loop start at the end", [](Song& s) { s.samples[0].loopStart = 64; }},
         {"long title", [](Song& s) { s.title = std::string(33, 'x'); }},
     };
@@ -143,17 +145,23 @@ TEST(GdmWriter, RefusesSongsThatBreakTheWriterRules) {
     }
 }
 
-TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
+// The looped square sample held through each pattern, one order per pattern.
+Song heldNoteSong(std::vector<Pattern> patterns, int volume) {
     Song song;
     song.samples = {smallSample(true)};
+    for (Pattern& p : patterns) p.rows[0][0] = Cell{.note = noteC4, .sample = 1, .volume = int8_t(volume)};
+    song.patterns = std::move(patterns);
+    for (size_t k = 0; k < song.patterns.size(); ++k) song.orders.push_back(uint8_t(k));
+    return song;
+}
+
+TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
     Pattern p;
     p.rowCount = 8;
     p.speed = 6;
     p.tempo = 125;
     p.speedAt = {{3, 7}, {4, 6}};
-    p.rows[0][0] = Cell{.note = noteC4, .sample = 1, .volume = 40};
-    song.patterns = {p, p};
-    song.orders = {0, 1};
+    Song song = heldNoteSong({p, p}, 40);
     const ModulePtr mod = loadModule(writeGdm(song));
     ASSERT_TRUE(mod);
     int64_t total = 0;
@@ -164,6 +172,27 @@ TEST(GdmWriter, SpeedChangesInsideAPatternLengthenTheirRows) {
 
     song.patterns[0].speedAt = {{8, 7}};
     EXPECT_THROW(writeGdm(song), GdmError) << "a speed change after the last row";
+}
+
+TEST(GdmWriter, GlobalVolumeSetsTheWholeSongsLevelFromItsRow) {
+    // The same held note in two orders, the second at half the global volume: 6 dB down.
+    Pattern loud;
+    loud.rowCount = 16;
+    loud.globalVolume = 64;
+    Pattern half = loud;
+    half.globalVolume = 32;
+    const ModulePtr mod = loadModule(writeGdm(heldNoteSong({loud, half}, 64)));
+    ASSERT_TRUE(mod);
+    std::vector<float> pcm(2 * 48000 * 4);
+    const size_t frames = openmpt_module_read_interleaved_float_stereo(mod.get(), 48000, pcm.size() / 2, pcm.data());
+    const size_t pattern = 16 * 6 * 960;  // speed 6 at 125 BPM
+    ASSERT_GE(frames, 2 * pattern);
+    auto power = [&](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t k = 2 * from; k < 2 * to; ++k) sum += double(pcm[k]) * pcm[k];
+        return sum;
+    };
+    EXPECT_NEAR(10 * std::log10(power(pattern + 2000, 2 * pattern) / power(2000, pattern)), -6.02, 0.1);
 }
 
 // Checks a plan against the rules of the song-wide grid, for any target table.
@@ -177,7 +206,7 @@ void expectPlanKeepsTheGrid(const std::vector<int32_t>& targets, int bpm) {
         EXPECT_EQ(o.startFrame, start);
         if (targets[k] != Between) {
             EXPECT_EQ(o.firstStep, 0) << "a fixed order starts its section";
-            EXPECT_NEAR(double(o.startFrame), targets[k] * 48.0, 0.05 * 48000);
+            EXPECT_NEAR(double(o.startFrame), targets[k] * 48.0, 0.012 * 48000);
         } else {
             ASSERT_GT(k, 0u);
             EXPECT_EQ(o.section, plan[k - 1].section);
@@ -194,6 +223,8 @@ void expectPlanKeepsTheGrid(const std::vector<int32_t>& targets, int bpm) {
             EXPECT_EQ((o.steps - (closes ? o.fillSteps : 0)) % StepsPerBar, 0);
         }
         EXPECT_LT(o.fillSteps, StepsPerBar);
+        EXPECT_EQ(o.fillSteps % 4, 0) << "a short bar of whole beats";
+        EXPECT_EQ(o.steps % 4, 0) << "orders of whole beats";
         EXPECT_EQ(o.adjustRows != 0, o.adjustRows != 0 && closes) << "only the section's last rows are adjusted";
         EXPECT_LE(o.rows, 64);
         EXPECT_EQ(o.rows * o.stepsPerRow(), o.steps);
@@ -233,6 +264,27 @@ TEST(OrderPlanner, KeepsTheBaseTempoWhereBarsAndAFewSlowerRowsReach) {
     EXPECT_GT(plan[2].adjustRows, 0);
     EXPECT_TRUE(plan[2].adjusted(plan[2].rows - 1));
     EXPECT_FALSE(plan[2].adjusted(plan[2].rows - 2));
+}
+
+TEST(OrderPlanner, SharesWeighHowASectionsBarsAreSplit) {
+    struct Case { std::vector<int32_t> targets; std::vector<uint8_t> shares; std::vector<int> bars; };
+    const Case cases[] = {
+        // Six bars at 84 BPM (17.136 s): evenly three and three, or four and two.
+        {{0, Between, 17136, 20000}, {}, {3, 3}},
+        {{0, Between, 17136, 20000}, {2, 1, 1}, {4, 2}},
+        // Nine bars: the bar left over goes to the first order.
+        {{0, Between, Between, Between, 25704, 30000}, {}, {3, 2, 2, 2}},
+        {{0, Between, Between, Between, 25704, 30000}, {1, 1, 1, 3, 1}, {2, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<OrderTiming> plan = planOrders(c.targets, 84, c.shares);
+        std::vector<int> bars;
+        for (const OrderTiming& o : plan)
+            if (o.section == 0) bars.push_back(o.steps / StepsPerBar);
+        EXPECT_EQ(bars, c.bars) << c.shares.size() << " shares";
+    }
+    EXPECT_THROW(planOrders(std::vector<int32_t>{0, Between, 17136, 20000}, 84, std::vector<uint8_t>{1, 1}), GdmError)
+        << "a share for every order";
 }
 
 TEST(OrderPlanner, RefusesTargetsItCannotMeet) {
@@ -279,7 +331,9 @@ TEST(Voicing, EachChordTakesTheInversionNearestTheLastOne) {
             const int degree = ((v.notes[k] - c.root) % 12 + 12) % 12;
             EXPECT_TRUE(degree == 0 || degree == (c.minor ? 3 : 4) || degree == 7) << "a note outside the chord";
             // Common tones stay, the others step: no voice leaps, as root position would (Bb to F: 7).
-            if (last) EXPECT_LE(std::abs(v.notes[k] - last->notes[k]), 5) << "voice " << k;
+            if (last) {
+                EXPECT_LE(std::abs(v.notes[k] - last->notes[k]), 5) << "voice " << k;
+            }
         }
         EXPECT_GE(v.lowest, 43);
         EXPECT_LE(v.lowest, 56);

@@ -1,28 +1,24 @@
 // The two music modules as the packs carry them: what libopenmpt and xmp read from them, when
-// each order starts and at what tempo, how the mix sits, and that every build makes the same bytes.
+// each order starts and at what tempo, how the bars, fills and phrases fall, and that every build
+// makes the same bytes.
 #include <libopenmpt/libopenmpt.h>
-#include <libopenmpt/libopenmpt_ext.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 
+#include "tests/pack/music_listening.h"
+#include "tests/pack/music_tunes.h"
 #include "tests/pack/openmpt_module.h"
-#include "tools/pack/music/arranger.h"
-#include "tools/pack/music/tunes.h"
-#include "tools/pack/registry.h"
 
 namespace {
 
 using namespace pack::music;
-
-using pack_tests::loadModule;
-using pack_tests::ModulePtr;
+using music_tests::Tune;
 
 std::string metadata(openmpt_module* mod, const char* key) {
     const char* text = openmpt_module_get_metadata(mod, key);
@@ -31,96 +27,19 @@ std::string metadata(openmpt_module* mod, const char* key) {
     return out;
 }
 
-struct Tune {
-    const char* name;
-    pack::PackId pack;
-    Bytes (*make)();
-    std::span<const int32_t> (*targets)();
-    std::vector<OrderTiming> (*plan)();
-    int orders;
-};
-const Tune Tunes[] = {
-    {"part one", pack::PackId::PartOne, makePartOneModule, partOneTargetsMs, planPartOne, 29},
-    {"part two", pack::PackId::PartTwo, makePartTwoModule, partTwoTargetsMs, planPartTwo, 42},
-};
-
-void PrintTo(const Tune& t, std::ostream* os) { *os << t.name; }
-
-// One pass through a tune at 48 kHz, maybe with only some channels sounding.
-struct Playback {
-    std::vector<int64_t> orderStarts;  // first frame of each order, to within Block frames
-    std::vector<int> orderTempi;       // every tempo heard in each order, in order, repeats merged
-    std::vector<std::vector<int>> tempiByOrder;
-    std::vector<double> orderEnergy;   // sum over the order's frames of (l^2 + r^2) / 2
-    int64_t frames = 0;
-    int32_t peak = 0;
-    int64_t clipped = 0;               // frames at full scale
-    double left = 0, right = 0, cross = 0;
-    std::array<float, 8> channelVu{};
-    static constexpr size_t Block = 64;
-    double correlation() const { return cross / std::sqrt(left * right); }
-    double rmsDb(size_t order) const {
-        const int64_t end = order + 1 < orderStarts.size() ? orderStarts[order + 1] : frames;
-        return 10 * std::log10(orderEnergy[order] / double(end - orderStarts[order]) / (32768.0 * 32768.0) + 1e-12);
-    }
-};
-
-Playback play(std::span<const uint8_t> image, int solo = -1) {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
-    std::unique_ptr<openmpt_module_ext, decltype(&openmpt_module_ext_destroy)> ext(
-        openmpt_module_ext_create_from_memory(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ctls),
-        &openmpt_module_ext_destroy);
-    Playback p;
-    if (!ext) return p;
-    openmpt_module* mod = openmpt_module_ext_get_module(ext.get());
-    if (solo >= 0) {
-        openmpt_module_ext_interface_interactive interactive{};
-        openmpt_module_ext_get_interface(ext.get(), LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE, &interactive, sizeof interactive);
-        for (int ch = 0; ch < 8; ++ch) interactive.set_channel_mute_status(ext.get(), ch, ch != solo);
-    }
-    std::vector<int16_t> buffer(2 * Playback::Block);
-    for (;;) {
-        const size_t n = openmpt_module_read_interleaved_stereo(mod, 48000, Playback::Block, buffer.data());
-        if (n == 0) break;
-        // The last block of the song already reports the restart position: it still belongs to the last order.
-        const int order = std::max(openmpt_module_get_current_order(mod), int(p.orderStarts.size()) - 1);
-        while (int(p.orderStarts.size()) <= order) {
-            p.orderStarts.push_back(p.frames);
-            p.orderEnergy.push_back(0);
-            p.tempiByOrder.emplace_back();
-        }
-        std::vector<int>& tempi = p.tempiByOrder[size_t(order)];
-        const int tempo = openmpt_module_get_current_tempo(mod);
-        if (tempi.empty() || tempi.back() != tempo) tempi.push_back(tempo);
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t l = buffer[2 * k], r = buffer[2 * k + 1];
-            p.peak = std::max({p.peak, std::abs(l), std::abs(r)});
-            p.clipped += std::max(std::abs(l), std::abs(r)) >= 32767;
-            p.left += double(l) * l;
-            p.right += double(r) * r;
-            p.cross += double(l) * r;
-            p.orderEnergy[size_t(order)] += (double(l) * l + double(r) * r) / 2;
-        }
-        for (int ch = 0; ch < 8; ++ch)
-            p.channelVu[size_t(ch)] = std::max(p.channelVu[size_t(ch)], openmpt_module_get_current_channel_vu_mono(mod, ch));
-        p.frames += int64_t(n);
-    }
-    return p;
-}
-
 class MusicModules : public ::testing::TestWithParam<Tune> {};
 
 TEST_P(MusicModules, LoadAsEightChannelGdmWithTheIntendedOrders) {
     const Tune& t = GetParam();
     const Bytes image = t.make();
-    const ModulePtr mod = loadModule(image);
+    const pack_tests::ModulePtr mod = pack_tests::loadModule(image);
     ASSERT_TRUE(mod);
     EXPECT_EQ(metadata(mod.get(), "type"), "gdm");
     EXPECT_EQ(metadata(mod.get(), "originaltype"), "s3m");
     EXPECT_EQ(openmpt_module_get_num_channels(mod.get()), 8);
     EXPECT_EQ(openmpt_module_get_num_orders(mod.get()), t.orders);
-    EXPECT_EQ(int(t.targets().size()), t.orders + 1);
-    const double end = t.targets().back() / 1000.0;
+    EXPECT_EQ(int(t.sheet().targetsMs.size()), t.orders + 1);
+    const double end = t.sheet().targetsMs.back() / 1000.0;
     EXPECT_GE(openmpt_module_get_duration_seconds(mod.get()), end);
     EXPECT_LE(openmpt_module_get_duration_seconds(mod.get()), end + 3.0);
     // The programs count the channels from the pan table of the header they are handed.
@@ -132,21 +51,24 @@ TEST_P(MusicModules, LoadAsEightChannelGdmWithTheIntendedOrders) {
 
 TEST_P(MusicModules, FixedOrdersStartOnTimeAtOneTempoASection) {
     const Tune& t = GetParam();
-    const Playback p = play(t.make());
-    const std::span<const int32_t> targets = t.targets();
-    const std::vector<OrderTiming> plan = t.plan();
+    const music_listening::Render p = music_listening::render(t.make());
+    const std::span<const int32_t> targets = t.sheet().targetsMs;
+    const std::vector<OrderTiming> plan = planTune(t.sheet());
     ASSERT_EQ(int(p.orderStarts.size()), t.orders);
     ASSERT_EQ(int(plan.size()), t.orders);
     for (int k = 0; k < t.orders; ++k) {
         SCOPED_TRACE("order " + std::to_string(k));
-        if (targets[size_t(k)] != Between) EXPECT_NEAR(double(p.orderStarts[size_t(k)]) / 48000.0, targets[size_t(k)] / 1000.0, 0.1);
+        // The scenes' pictures with music match the silent ones when their orders come within 15 ms.
+        if (targets[size_t(k)] != Between) {
+            EXPECT_NEAR(double(p.orderStarts[size_t(k)]) / 48000.0, targets[size_t(k)] / 1000.0, 0.015);
+        }
         // The planner's frames are what the player does, to the block.
         EXPECT_LE(p.orderStarts[size_t(k)], plan[size_t(k)].startFrame);
-        EXPECT_GT(p.orderStarts[size_t(k)] + int64_t(Playback::Block), plan[size_t(k)].startFrame);
+        EXPECT_GT(p.orderStarts[size_t(k)] + int64_t(music_listening::Render::Block), plan[size_t(k)].startFrame);
     }
     // The last order plays on for the final picture.
-    EXPECT_GE(double(p.frames) / 48000.0, targets.back() / 1000.0);
-    EXPECT_GE(double(p.frames - p.orderStarts.back()) / 48000.0, 5.0);
+    EXPECT_GE(double(p.frames()) / 48000.0, targets.back() / 1000.0);
+    EXPECT_GE(double(p.frames() - p.orderStarts.back()) / 48000.0, 5.0);
 
     // The tempo the player reports changes at most once from one fixed order to the next.
     int tempo = p.tempiByOrder[0].front(), changes = 0;
@@ -161,59 +83,106 @@ TEST_P(MusicModules, FixedOrdersStartOnTimeAtOneTempoASection) {
     }
 }
 
-TEST_P(MusicModules, OrdersBetweenFixedTargetsAreWholeBars) {
+TEST_P(MusicModules, OrdersBetweenFixedTargetsAreWholeBarsWithAtMostAWholeBeatFill) {
     const Tune& t = GetParam();
-    const std::vector<OrderTiming> plan = t.plan();
-    int shortBars = 0;
-    for (size_t k = 0; k < plan.size(); ++k) {
-        SCOPED_TRACE("order " + std::to_string(k));
-        const OrderTiming& o = plan[k];
-        const int orders = int(std::count_if(plan.begin(), plan.end(), [&](const OrderTiming& p) { return p.section == o.section; }));
-        const bool closes = o.firstStep + o.steps == o.sectionSteps;
-        if (o.sectionSteps / StepsPerBar >= orders) {
-            EXPECT_EQ(o.firstStep % StepsPerBar, 0);
-            EXPECT_EQ((o.steps - (closes ? o.fillSteps : 0)) % StepsPerBar, 0);
-        } else {
-            EXPECT_EQ(o.firstStep % 4, 0) << "orders shorter than a bar are cut at beats";
+    const std::vector<OrderTiming> plan = planTune(t.sheet());
+    for (const std::vector<size_t>& section : music_tests::sections(plan)) {
+        const OrderTiming& last = plan[section.back()];
+        SCOPED_TRACE("section of order " + std::to_string(section.front()));
+        // Only the section's last order closes with the short bar, and it is whole beats.
+        EXPECT_EQ(last.fillSteps % 4, 0);
+        EXPECT_LT(last.fillSteps, StepsPerBar);
+        // A section too short for a bar per order is cut at beats instead.
+        const bool barPerOrder = last.sectionSteps / StepsPerBar >= int(section.size());
+        for (size_t k : section) {
+            const OrderTiming& o = plan[k];
+            const bool closes = k == section.back();
+            EXPECT_EQ(o.fillSteps, last.fillSteps);
+            if (barPerOrder) {
+                EXPECT_EQ(o.firstStep % StepsPerBar, 0) << "order " << k;
+                EXPECT_EQ((o.steps - (closes ? o.fillSteps : 0)) % StepsPerBar, 0) << "order " << k;
+            } else {
+                EXPECT_EQ(o.firstStep % 4, 0) << "order " << k;
+                EXPECT_EQ(o.steps % 4, 0) << "order " << k;
+            }
         }
-        if (closes && o.fillSteps) ++shortBars;
     }
-    // At most one short bar per section, and only where whole bars at one tempo do not reach.
-    EXPECT_LE(shortBars, int(fixedOrders(t.targets()).size()));
 }
 
-TEST_P(MusicModules, TheMixIsCleanWideAndTheSnareCarries) {
-    const Tune& t = GetParam();
-    const Bytes image = t.make();
-    const Playback mix = play(image);
-    EXPECT_EQ(mix.clipped, 0);
-    EXPECT_LE(20 * std::log10(mix.peak / 32768.0), -1.0) << "peak " << mix.peak;
-    EXPECT_GT(mix.peak, 12000);
-    EXPECT_LT(mix.correlation(), 0.6) << "left and right are too much alike";
-    EXPECT_GT(mix.correlation(), 0.2) << "left and right fall apart";
-    for (int ch = 0; ch < 8; ++ch) EXPECT_GT(mix.channelVu[size_t(ch)], 0.1f) << "channel " << ch << " stays quiet";
+// The drums of an order's rows [from, to): for each row, what the kick and snare channels strike.
+std::vector<std::pair<int, int>> drumRows(const Pattern& p, int from, int to) {
+    std::vector<std::pair<int, int>> out;
+    for (int r = from; r < to; ++r) out.emplace_back(p.rows[size_t(r)][Kick].note, p.rows[size_t(r)][Snare].note);
+    return out;
+}
 
-    // In every section where drums play under the lead, the snare is within 6 dB of the lead.
-    const Playback snare = play(image, Snare), lead = play(image, Lead);
-    const std::vector<OrderTiming> plan = t.plan();
-    std::vector<double> snareEnergy(plan.back().section + 1), leadEnergy(snareEnergy.size());
-    std::vector<int64_t> sectionFrames(snareEnergy.size());
-    for (size_t k = 0; k < plan.size(); ++k) {
-        const bool both = snare.rmsDb(k) > -60 && lead.rmsDb(k) > -60;
-        if (!both) continue;
-        const size_t s = size_t(plan[k].section);
-        snareEnergy[s] += snare.orderEnergy[k];
-        leadEnergy[s] += lead.orderEnergy[k];
+TEST_P(MusicModules, PhrasesCloseOnCadencesAndFillsLeadIntoTheNextBar) {
+    const Tune& t = GetParam();
+    const TuneSheet& sheet = t.sheet();
+    const std::vector<OrderTiming> plan = planTune(sheet);
+    const std::vector<OrderScore> score = scoreTune(sheet);
+    const Song song = composeTune(sheet);
+    ASSERT_EQ(score.size(), plan.size());
+    for (const std::vector<size_t>& section : music_tests::sections(plan)) {
+        const size_t last = section.back();
+        const OrderTiming& o = plan[last];
+        SCOPED_TRACE("section of order " + std::to_string(section.front()));
+        // The last whole bar of a section is the end of one of its passage's phrases.
+        if (o.sectionSteps / StepsPerBar >= int(section.size())) {
+            ASSERT_FALSE(score[last].bars.empty());
+            const Passage& passage = sheet.passages[size_t(score[last].passage)];
+            const int bars = int(parseChords(passage.chords).size());
+            const int phrase = passage.phrase ? passage.phrase : bars;
+            EXPECT_EQ((score[last].bars.back() + 1) % phrase, 0) << "ends on bar " << score[last].bars.back();
+        }
+        // A fill bar with drums is a run into the next bar: it does not start the groove again,
+        // and its last beat is struck.
+        if (o.fillSteps == 0 || sheet.orders[last].drums == Drums::None) continue;
+        const Pattern& p = song.patterns[last];
+        const int fillRows = o.fillSteps / o.stepsPerRow(), beatRows = 4 / o.stepsPerRow();
+        const int fillFrom = p.rowCount - fillRows;
+        EXPECT_NE(drumRows(p, fillFrom, p.rowCount), drumRows(p, 0, fillRows)) << "the groove starts again in the fill";
+        int struck = 0;
+        for (int r = p.rowCount - beatRows; r < p.rowCount; ++r) struck += p.rows[size_t(r)][Snare].note >= 0;
+        EXPECT_GE(struck, 1) << "the fill stops short of the next bar";
     }
-    int checked = 0;
-    for (size_t s = 0; s < snareEnergy.size(); ++s) {
-        if (snareEnergy[s] == 0) continue;
-        ++checked;
-        const double difference = 10 * std::log10(snareEnergy[s] / leadEnergy[s]);
-        EXPECT_GT(difference, -6.0) << "section " << s;
-        EXPECT_LT(difference, 6.0) << "section " << s;
+}
+
+// The lead's notes of an order, in order.
+std::vector<int> leadNotes(const Pattern& p) {
+    std::vector<int> notes;
+    for (int r = 0; r < p.rowCount; ++r)
+        if (p.rows[size_t(r)][Lead].note >= 0) notes.push_back(p.rows[size_t(r)][Lead].note);
+    return notes;
+}
+
+TEST_P(MusicModules, TheHookReachesItsCadenceAndTheLastChorusIsVaried) {
+    const Tune& t = GetParam();
+    const TuneSheet& sheet = t.sheet();
+    const std::vector<OrderScore> score = scoreTune(sheet);
+    const Song song = composeTune(sheet);
+    // Passage 0 is the hook: its last bar is heard with the melody in at least three statements.
+    const int hookBars = int(parseChords(sheet.passages[0].chords).size());
+    int cadences = 0;
+    for (size_t k = 0; k < score.size(); ++k) {
+        const std::vector<int>& bars = score[k].bars;
+        cadences += score[k].passage == 0 && sheet.orders[k].melody && !bars.empty() && bars.back() == hookBars - 1;
     }
-    EXPECT_GE(checked, 5);
+    EXPECT_GE(cadences, 3);
+    // The last chorus is not heard before: its lead line does not occur within the earlier choruses.
+    std::vector<size_t> choruses;
+    for (size_t k = 0; k < sheet.orders.size(); ++k)
+        if (sheet.orders[k].role == Role::Chorus) choruses.push_back(k);
+    ASSERT_GE(choruses.size(), 2u);
+    const std::vector<int> last = leadNotes(song.patterns[choruses.back()]);
+    std::vector<int> before;
+    for (size_t k : choruses) {
+        if (k == choruses.back()) break;
+        const std::vector<int> notes = leadNotes(song.patterns[k]);
+        before.insert(before.end(), notes.begin(), notes.end());
+    }
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(std::search(before.begin(), before.end(), last.begin(), last.end()), before.end());
 }
 
 TEST_P(MusicModules, XmpReadsTheSameSong) {
@@ -233,7 +202,7 @@ TEST_P(MusicModules, XmpReadsTheSameSong) {
     EXPECT_NE(report.find("Module type  : GDM 1.00"), std::string::npos) << report;
     EXPECT_NE(report.find("Module length: " + std::to_string(t.orders) + " patterns"), std::string::npos) << report;
     EXPECT_NE(report.find("Channels     : 8 ["), std::string::npos) << report;
-    const OrderTiming last = t.plan().back();
+    const OrderTiming last = planTune(t.sheet()).back();
     const double end = double(last.startFrame + last.frames) / 48000.0;  // xmp prints whole seconds
     const int minutes = int(end) / 60;
     const std::string duration = "Duration     : " + std::to_string(minutes) + "min";
@@ -249,7 +218,6 @@ TEST_P(MusicModules, GenerationIsDeterministic) {
     EXPECT_EQ(t.make(), t.make());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothParts, MusicModules, ::testing::ValuesIn(Tunes),
-                         [](const auto& info) { return std::string(info.param.pack == pack::PackId::PartOne ? "PartOne" : "PartTwo"); });
+INSTANTIATE_TEST_SUITE_P(BothParts, MusicModules, ::testing::ValuesIn(music_tests::Tunes), music_tests::tuneTestName);
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <memory>
 #include <numbers>
 
+#include "tests/pack/music_listening.h"
 #include "tests/pack/openmpt_module.h"
+#include "tools/pack/music/arranger.h"
 #include "tools/pack/music/gdm.h"
 #include "tools/pack/music/synth.h"
+#include "tools/pack/music/tunes.h"
 
 namespace {
 
@@ -24,16 +27,21 @@ TEST(Synth, SineTableIsWithinOneStepOfTheTrueSine) {
     }
 }
 
-// Plays A-4 of a sample alone through libopenmpt: one second of the left channel at 48 kHz.
-std::vector<float> playA4(const Sample& sample) {
+// A song of one note of one sample.
+Bytes oneNote(const Sample& sample, int note) {
     Song song;
     song.samples = {sample};
     Pattern p;
     p.rowCount = 32;
-    p.rows[0][0] = Cell{.note = noteC4 + 9, .sample = 1, .volume = 64};
+    p.rows[0][0] = Cell{.note = int8_t(note), .sample = 1, .volume = 64};
     song.patterns = {p};
     song.orders = {0};
-    const Bytes image = writeGdm(song);
+    return writeGdm(song);
+}
+
+// Plays A-4 of a sample alone through libopenmpt: one second of the left channel at 48 kHz.
+std::vector<float> playA4(const Sample& sample) {
+    const Bytes image = oneNote(sample, noteC4 + 9);
     const pack_tests::ModulePtr mod = pack_tests::loadModule(image);
     std::vector<float> pcm(2 * 48000), left(48000);
     if (mod) openmpt_module_read_interleaved_float_stereo(mod.get(), 48000, 48000, pcm.data());
@@ -104,6 +112,43 @@ TEST(Synth, SamplesAreFullCentredAndLoopWithoutAStep) {
             // A one-shot sample dies away to silence.
             EXPECT_NEAR(int(s.data.back()), 128, 1);
         }
+    }
+}
+
+TEST(Synth, EverySampleRisesFromSilenceAtTheHighestNoteItIsPlayed) {
+    for (const Song& song : {composeTune(partOneSheet()), composeTune(partTwoSheet())}) {
+        std::vector<int> highest(song.samples.size(), -1);
+        for (const Pattern& p : song.patterns)
+            for (const auto& row : p.rows)
+                for (const Cell& c : row)
+                    if (c.note >= 0) highest[c.sample - 1u] = std::max<int>(highest[c.sample - 1u], c.note);
+        for (size_t k = 0; k < song.samples.size(); ++k) {
+            if (highest[k] < 0) continue;
+            const Sample& s = song.samples[k];
+            SCOPED_TRACE(s.name + " up to note " + std::to_string(highest[k]));
+            // Frames in a millisecond of the sample as that note plays it.
+            const double rate = s.c4Rate * std::pow(2.0, (highest[k] - noteC4) / 12.0);
+            const size_t millisecond = size_t(std::ceil(rate / 1000));
+            ASSERT_GT(s.data.size(), millisecond);
+            EXPECT_LE(std::abs(int(s.data[0]) - 128), 2) << "the first frame is not silence";
+            for (size_t n = 0; n < millisecond; ++n)
+                EXPECT_LE(std::abs(int(s.data[n]) - 128), 2.0 + 124.0 * double(n + 1) / double(millisecond))
+                    << "frame " << n << " rises faster than over a millisecond";
+        }
+    }
+}
+
+TEST(Synth, TheKickStartsWithAClick) {
+    // Most of a kick is below 150 Hz; its click is the beater: in its first 20 ms at least a tenth
+    // of the energy is between 250 Hz and 4 kHz.
+    for (Tone tone : {Tone::Warm, Tone::Bright}) {
+        const music_listening::Render r = music_listening::render(oneNote(synth::kick(tone), noteC4));
+        const std::vector<music_listening::Biquad> band{music_listening::butterworth(250, true), music_listening::butterworth(250, true),
+                                                        music_listening::butterworth(4000, false), music_listening::butterworth(4000, false)};
+        const int64_t window = 48000 / 50;
+        const double click = music_listening::balance(r, band, 0, window).powerDb();
+        const double all = music_listening::balance(r, {}, 0, window).powerDb();
+        EXPECT_GE(click - all, -10.0) << (tone == Tone::Warm ? "warm" : "bright") << " kick";
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(CloudFlight, FramesAtChosenTicks) {
     runScene();
     // Flying, flying, fading.
     const std::map<uint32_t, uint64_t> golden = {
-        {100, 0xf2b685567a13aa44ull}, {300, 0x5b073a7723de1b15ull}, {420, 0xbcf692f02cbb6c08ull}};
+        {100, 0xd86a94b41c6d3327ull}, {300, 0xd8ba9ae1f0f23c4aull}, {420, 0x7bf529c38cb881eaull}};
     EXPECT_EQ(display().tickHashes(), golden);
 }
 

@@ -247,7 +247,7 @@ TEST_F(CrystalBallsScene, SilentRunLastsSevenHundredTicksThenWipes) {
     EXPECT_EQ(machine().memory().liveBlocks(), blocks);
     EXPECT_EQ(vars().DrawTarget, vars().FrameBuffer.pixels);
     const std::map<uint32_t, uint64_t> golden = {
-        {60, 0xa952368492e167ffull}, {250, 0xd6489f36078c62e2ull}, {450, 0xa12628746f9bf81eull}, {640, 0x67e644d87c1e3290ull}};
+        {60, 0xdd01a0df6cd64ea6ull}, {250, 0x8bc0dd9473c0b405ull}, {450, 0x117831e56739cd8aull}, {640, 0xc4bbd9f6eec274ffull}};
     for (uint32_t t : at) EXPECT_EQ(display().atTick(start + t).hash, golden.at(t)) << "tick " << t;
 }
 

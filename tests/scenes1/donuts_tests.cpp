@@ -93,7 +93,7 @@ TEST_F(Donuts, SilentRunPlaysBothPathsToTheEndThenFadesToWhite) {
     EXPECT_EQ(vars().gouraudLighting, 1);
 
     // The rings rising; the cube.
-    const std::map<uint32_t, uint64_t> golden = {{200, 0x2bc8483680b24f85ull}, {700, 0x901218fd2993c34bull}};
+    const std::map<uint32_t, uint64_t> golden = {{200, 0x2bcd758b9a30567full}, {700, 0x9356b3225f5c258bull}};
     EXPECT_EQ(display().tickHashes(), golden);
 }
 

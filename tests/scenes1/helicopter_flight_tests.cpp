@@ -182,10 +182,10 @@ TEST_F(HelicopterFlight, SilentFlightPlaysItsPathOverThePicture) {
     EXPECT_GT(differing, 1000);
     EXPECT_TRUE(std::equal(picture.pixels, picture.pixels + 64000, machine().video().memory()));
     const std::map<uint32_t, uint64_t> expected = {
-        {500, 0x31a334989c781816ull},
-        {2000, 0xc61c5ded874245efull},
-        {6000, 0xa7468200f1c05a77ull},
-        {8500, 0xaa22154607d484d3ull},
+        {500, 0xc86b05991e82944cull},
+        {2000, 0x86b71e95a0c7e79full},
+        {6000, 0x25786253dc023162ull},
+        {8500, 0x417127bf74e9fc07ull},
     };
     EXPECT_EQ(display().showTimeHashes(), expected);
 }

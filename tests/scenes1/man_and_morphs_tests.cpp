@@ -100,8 +100,8 @@ TEST_F(ManScene, SilentRunPlaysEveryFrameAndEndsUnderTheFadedTitle) {
         EXPECT_EQ(c.b, ((palette[3 * i + 2] * 9 + 255) / 10) >> 2) << i;
     }
     const std::map<uint32_t, uint64_t> golden = {
-        {300, 0xaa23c25dd464608aull}, {660, 0x887562333742e1abull}, {1100, 0x0b3b692048a37fa4ull},
-        {1700, 0x95e16d6ce1bcec21ull}, {2500, 0x6d4fc7688703b232ull},
+        {300, 0x637a2f819cf4211aull}, {660, 0xa134a1a6d9f5745bull}, {1100, 0x130d12006e84f033ull},
+        {1700, 0x7b939be0f7eaddf8ull}, {2500, 0xc197012938eb5854ull},
     };
     for (uint32_t t : at) EXPECT_EQ(display().atTick(start + t).hash, golden.at(t)) << "tick " << t;
 }

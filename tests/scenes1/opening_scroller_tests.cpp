@@ -143,9 +143,9 @@ TEST(OpeningScroller, FramesOfTheShippedStrips) {
     // Entering, the title across the screen, the music step, leaving, and the black end.
     const std::map<uint32_t, uint64_t> golden = {
         {3000, 0xddb4ab68d4d7f494ull},
-        {10570, 0x08f1463807ae6309ull},
-        {20000, 0x8ad1359e44b188f0ull},
-        {30000, 0x1247aea94cb7f64full},
+        {10570, 0xb2af86aaface24bbull},
+        {20000, 0x435b593678a39667ull},
+        {30000, 0x760dad5d2822f69eull},
         {38300, 0xb5a9137854177198ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes1::openingScroller, {3000, 10570, 20000, 30000, 38300}), golden);

@@ -185,9 +185,9 @@ TEST_F(TexturedRings, SilentRunFliesFor1550TicksAndEndsWhite) {
     ASSERT_EQ(mid.size(), 64000u);
     EXPECT_GT(std::count_if(mid.begin(), mid.end(), [](uint8_t v) { return v != 0; }), 50000);
     const std::map<uint32_t, uint64_t> expected = {
-        {begin + 5000, 0x7cc478d5b816409eull},
-        {begin + 20000, 0xe9554d1f7499d942ull},
-        {begin + 45000, 0xfcdc8971549f7b3full},
+        {begin + 5000, 0x3f67c5b957959ac2ull},
+        {begin + 20000, 0xb66092ac3e99b250ull},
+        {begin + 45000, 0x8e788eb16f0b3f43ull},
     };
     EXPECT_EQ(display().showTimeHashes(), expected);
 }

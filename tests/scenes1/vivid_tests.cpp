@@ -204,11 +204,11 @@ TEST(VividScene, FramesOfTheShippedPicture) {
     SceneProgram h;
     // The fade-in, the twirl at three moments, the fade-out.
     const std::map<uint32_t, uint64_t> golden = {
-        {250, 0xb270d19dca214adfull},
-        {4000, 0xd72cdc5c2fed9cd9ull},
-        {9000, 0x347dec577f55bac7ull},
-        {14000, 0x211865e0fe5a8213ull},
-        {18500, 0x7c8a3810c36d7aabull},
+        {250, 0x41699f80a212bc9dull},
+        {4000, 0xe0cca535e8e0d93aull},
+        {9000, 0x96f3cbcfe8f22dd4ull},
+        {14000, 0x58a72312fd613af6ull},
+        {18500, 0xef9215c14ae4c8eeull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes1::vividScene, {250, 4000, 9000, 14000, 18500}), golden);
 }

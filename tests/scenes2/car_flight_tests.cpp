@@ -98,10 +98,10 @@ TEST_F(CarFlight, SilentFlightPlays800TicksThenGoesBlack) {
     for (int i = 0; i < 64000; ++i) carPixels += mid[size_t(i)] != picture.pixels[i];
     EXPECT_GT(carPixels, 3000);
     const std::map<uint32_t, uint64_t> expected = {
-        {begin + 3000, 0x2d432dfb9714a476ull},
-        {begin + 5000, 0x2cf44bb75c7151ddull},
-        {begin + 9000, 0x27c92278ae25ca7aull},
-        {begin + 12800, 0x4512c5bb62e747deull},
+        {begin + 3000, 0xbd75858b763c95ebull},
+        {begin + 5000, 0xf45847c44596c7fbull},
+        {begin + 9000, 0x2cf04d6dcce49473ull},
+        {begin + 12800, 0xe5842d5fe40adf43ull},
     };
     EXPECT_EQ(display().showTimeHashes(), expected);
 }

@@ -260,10 +260,10 @@ TEST_F(FaceWarpScene, SilentRunMorphsNineteenStepsThenHoldsTheTitle) {
         ASSERT_TRUE(std::equal(original.begin() + r * 320, original.begin() + r * 320 + 256, face.pixels + r * 256)) << r;
     EXPECT_EQ(std::count(face.pixels + 51200, face.pixels + 64000, uint8_t(254)), 12800);
 
-    const std::map<uint32_t, uint64_t> expected = {{10, 0x8f1e59359e485709ull},
-                                                         {158, 0x12cd4f66541b8111ull},
-                                                         {350, 0xc89b2098f42ad125ull},
-                                                         {410, 0x1ecfeceb69b5a22cull}};
+    const std::map<uint32_t, uint64_t> expected = {{10, 0x46230d58d74670faull},
+                                                         {158, 0x4c6e87f6e9c40985ull},
+                                                         {350, 0x993433d0d9577e0aull},
+                                                         {410, 0x1369a3fc468ac423ull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 

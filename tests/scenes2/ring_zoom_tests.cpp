@@ -152,11 +152,11 @@ TEST(RingZoomScene, FramesOfTheShippedPicture) {
     SceneProgram h(PartTwo);
     // Early, at the angle's turning point, after the scroll went round, late, and the fade.
     const std::map<uint32_t, uint64_t> golden = {
-        {500, 0xb8e764f83edef6a9ull},
-        {1750, 0xaef86449621b14bdull},
-        {6000, 0xa244c16e73e1213bull},
-        {12000, 0xbc62b7d32e864129ull},
-        {13600, 0xb1abc12d8abdaa71ull},
+        {500, 0xb59051a4cfe2d4c1ull},
+        {1750, 0x6dd97bb13239c3a1ull},
+        {6000, 0x73a459de59cfb1ffull},
+        {12000, 0xebcc588a7243c87bull},
+        {13600, 0x21c5cc6dd4180c85ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes2::ringZoomScene, {500, 1750, 6000, 12000, 13600}), golden);
 }

@@ -167,10 +167,10 @@ TEST_F(Road, FramesOfTheSceneRunAlone) {
     // Rising, in place (two moments), sinking.
     display().snapshotAtTicks({120, 300, 520, 700});
     runScene();
-    const std::map<uint32_t, uint64_t> expected = {{120, 0xbca60736a2e5427full},
-                                                   {300, 0x44861c10fb6ecdaaull},
-                                                   {520, 0xcdc804dac4c68facull},
-                                                   {700, 0xa7b497274c9b919dull}};
+    const std::map<uint32_t, uint64_t> expected = {{120, 0xbc3513247a79e9a0ull},
+                                                   {300, 0x75ea72207d170d36ull},
+                                                   {520, 0x0df8e61971c0e155ull},
+                                                   {700, 0xfbe205c1d45576bdull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 

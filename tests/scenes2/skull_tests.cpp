@@ -253,7 +253,7 @@ TEST_F(SkullScene, SilentRunFrames) {
     // 1199 ticks of flight and the two 5-step fades.
     EXPECT_GE(ticks() - start, 1199u);
     EXPECT_LE(ticks() - start, 1212u);
-    EXPECT_EQ(hashes[2], 0x6f48df4cae07cbc7ull);
+    EXPECT_EQ(hashes[2], 0x096f2cbaafd08af8ull);
     EXPECT_EQ(hashes[5], 0x6cf6e1a1eeaf6b2eull);
 }
 

@@ -172,7 +172,7 @@ TEST_F(TwinRings, SilentFramesMatchTheRecordedOnes) {
     display().snapshotAtTicks({300, 900, 1100});
     const uint32_t frames = framesPresented([] { scenes2::twinRingsScene(); });
     EXPECT_EQ(frames, 500u + 601u + 1u);
-    const std::map<uint32_t, uint64_t> expected = {{300, 0xcfe25b762fa9582full}, {900, 0xc62fb1dca91a61eaull}, {1100, 0x6bcee12e7dd0acfbull}};
+    const std::map<uint32_t, uint64_t> expected = {{300, 0xb6db9e9382f903a9ull}, {900, 0x7cd5f75c4da69cd1ull}, {1100, 0xa58beb848e6f11cfull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 

@@ -237,8 +237,8 @@ TEST_F(VoxelSeaScene, SilentFlightLasts251TicksAt20Hz) {
     EXPECT_LE(r.endMs - r.startMs, 12500u + 16 * 15 + 100);
     expectBlackAt60Hz();
     EXPECT_EQ(machine().memory().liveBlocks(), blocks);
-    const std::map<uint32_t, uint64_t> expected = {{start + 2000, 0x2ef1cbb7f390a7e2ull},
-                                                   {start + 9000, 0x8bc0a0c217b15faaull}};
+    const std::map<uint32_t, uint64_t> expected = {{start + 2000, 0x482e7a4ff23dec7dull},
+                                                   {start + 9000, 0x10ca9f8b45b04070ull}};
     EXPECT_EQ(display().showTimeHashes(), expected);
 }
 

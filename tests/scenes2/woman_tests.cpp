@@ -141,10 +141,10 @@ TEST_F(Woman, FramesOfTheSceneRunAlone) {
     // Dropping in, hanging with the spot, hanging with the highlight, spinning away.
     display().snapshotAtTicks({80, 400, 900, 1230});
     scenes2::womanScene();
-    const std::map<uint32_t, uint64_t> expected = {{80, 0xfecb66b3f76b14b6ull},
-                                                   {400, 0x656a41e19d077cc1ull},
-                                                   {900, 0x784b31b301e65eb7ull},
-                                                   {1230, 0x546bfb88835b3ddbull}};
+    const std::map<uint32_t, uint64_t> expected = {{80, 0x2376552430c63062ull},
+                                                   {400, 0x038881b596660872ull},
+                                                   {900, 0x7f8573aca1c1c30full},
+                                                   {1230, 0xbfabe6b1af0799b6ull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 

@@ -102,11 +102,10 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
     put32(h, 132, sampleDataAt);
     h[136] = 0;
 
-    Bytes out = h;
-    out.insert(out.end(), orderList.begin(), orderList.end());
-    out.insert(out.end(), sampleHeader.begin(), sampleHeader.end());
-    out.insert(out.end(), patterns.begin(), patterns.end());
-    out.insert(out.end(), samples.begin(), samples.end());
+    Bytes out;
+    out.reserve(sampleDataAt + samples.size());
+    for (const Bytes* part : {&h, &orderList, &sampleHeader, &patterns, &samples})
+        out.insert(out.end(), part->begin(), part->end());
     return out;
 }
 

@@ -13,8 +13,18 @@ struct ProcessResult {
     std::string output;     // standard output and standard error together
 };
 
+// `timeoutMs` > 0: a program still running after that long is killed (the result's signal is then
+// SIGKILL), so that a test of a hang fails instead of hanging.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = "",
-                         const std::vector<std::string>& extraEnvironment = {});
+                         const std::vector<std::string>& extraEnvironment = {}, int timeoutMs = 0);
+
+// The same with standard output a pipe whose reader has gone (writes to it fail with EPIPE); the
+// result's output is standard error alone.
+ProcessResult runProcessWithUnreadOutput(const std::vector<std::string>& argv);
+
+// Writes a shell script (the text after "#!/bin/sh\n") and makes it executable: a stand-in for a
+// program the tested one starts, such as ffmpeg.
+void writeScript(const std::string& path, const std::string& body);
 
 // The kalmora binary of this build.
 std::string kalmoraBinary();

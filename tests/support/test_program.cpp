@@ -1,5 +1,6 @@
 #include "tests/support/test_program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,6 +25,11 @@ std::string makeTempDirectory() {
                           "/kalmora-test-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     return pattern;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string readWholeFile(const std::string& path) {

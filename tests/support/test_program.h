@@ -33,6 +33,9 @@ std::string makeTempDirectory();
 // The whole file as bytes in a string ("" when it cannot be read).
 std::string readWholeFile(const std::string& path);
 
+// Whether anything (a file, a folder, a FIFO) is there under `path`.
+bool pathExists(const std::string& path);
+
 // Writes the program file of `id` into `directory`: every slot at its size-table place, filled
 // with zeros unless `resources` gives its bytes (shorter content is zero-padded to the slot).
 // `truncateTo` >= 0 cuts the file to that many bytes.

@@ -3,7 +3,7 @@
 // simplified to the file's faces; the faces take the four base colours of the car's palette:
 // 128 body, 160 windows, 192 tyres, 224 lamps.
 // At the scene's first placement file x points left (the car's nose is at -x, so it drives to the
-// right), y towards the viewer and z up. 123 units long: about 100 pixels at distance 40960, 250
+// right), y towards the viewer and z up. 142 units long: about 110 pixels at distance 40960, 290
 // at its nearest.
 #include "tools/pack/mesh/models.h"
 #include "tools/pack/mesh/sdf.h"
@@ -38,7 +38,9 @@ constexpr double WheelZ = -11, TrackY = 25;
 // Field in car coordinates: s forward, y sideways, z up.
 double carField(Vec3 q) {
     const double s = q.x, ay = absd(q.y), z = q.z;
-    double halfWidth = 29 - 0.5 * maxd(0, z - 14);
+    // Sides curved like a real body's: widest at the waist (z 2), drawn in towards the sills and
+    // the shoulders, then the cabin's tumblehome; so the light runs across them.
+    double halfWidth = 29 - 0.016 * (z - 2) * (z - 2) - 0.45 * maxd(0, z - 14);
     halfWidth *= 1 - 0.12 * smoothstep(52, 77, s);
     double d = smoothMax(smoothMax(z - roofAt(s), -11 - z, 3), smoothMax(ay - halfWidth, absd(s) - 77, 3), 4);
     for (double side : {1.0, -1.0}) {
@@ -78,8 +80,8 @@ Mesh makeCar() {
         const Vec3 n = normalised(m.normals[f.a] + m.normals[f.b] + m.normals[f.c]);
         f.attribute = colourAt(centre, n);
     }
-    // Modelled 154 units long, shown at four fifths: the flight comes as near as distance 15446.
-    return transformed(m, scaling({0.8, 0.8, 0.8}));
+    // Modelled 154 units long, shown at 0.92: the flight comes as near as distance 15446.
+    return transformed(m, scaling({0.92, 0.92, 0.92}));
 }
 
 Bytes makeCarFile() { return encode(quantise(makeCar(), VertexCount, FaceCount, "c911.gop")); }

@@ -11,9 +11,10 @@ namespace pack::mesh {
 namespace {
 
 constexpr int Around = 16, Segments = 13;
-// Base colour 0: lit up to 80 and averaged with the title picture, the figure stays in its lower
-// (blue) ramp over the sky and the floor.
-constexpr int16_t Colour = 0;
+// Base colour 48: lit up to 79 (light scale 80) its colours stay inside the title's blue ramp
+// (0-127), and averaged with the picture behind (the sky and floor at about 6..76) a lit face comes
+// out near the ramp's bright end; from base 0 the figure averaged to faint dark blues.
+constexpr int16_t Colour = 48;
 
 // Profile (radius, z) from the foot's middle out over the foot, up the stem, round the bowl to
 // the rim.

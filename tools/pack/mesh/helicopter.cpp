@@ -8,7 +8,8 @@
 // At the scene's first placement file x points towards the viewer (the nose), y right and z up.
 // 113 units from nose to tail, rotor 114 across: about 140 pixels at distance 25600, 240 at the
 // nearest point of its sway.
-// Base colours on the landscape's ramps of 64: 64 body, 128 glass, 192 markings, 0 dark metal.
+// Base colours on the landscape's ramps of 64: 192 amber paint (it stands out against the green
+// hills), 128 glass, 64 green markings, 0 dark metal.
 #include "tools/pack/mesh/models.h"
 #include "tools/pack/mesh/primitives.h"
 #include "tools/pack/mesh/sdf.h"
@@ -17,7 +18,7 @@ namespace pack::mesh {
 namespace {
 
 constexpr int BodyVertices = HelicopterRotorFirst - 1, BodyFaces = 1722 - RotorFaces;
-constexpr int16_t Metal = 0, Paint = 64, Glass = 128, Marking = 192;
+constexpr int16_t Metal = 0, Paint = 192, Glass = 128, Marking = 64;
 constexpr Vec3 Hub{-2, 0, 35};
 // Modelled 150 units long, shown at three quarters: the sway brings it as near as 14848.
 constexpr double Scale = 0.75;

@@ -318,6 +318,32 @@ Frame EngineSession::draw(const MeshShowing& s, size_t key, const Placement& at)
     return frame;
 }
 
+namespace {
+
+template <typename Mesh, typename Transform>
+std::vector<Projection> projectAlong(Mesh& mesh, const std::vector<Placement>& path, Transform transform) {
+    std::vector<Projection> out;
+    out.reserve(path.size());
+    for (const Placement& at : path) {
+        placeMesh(mesh, at);
+        transform(mesh);
+        out.push_back({mesh.minX, mesh.minY, mesh.maxX, mesh.maxY, mesh.needsClipping != 0});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Projection> EngineSession::project(const MeshShowing& s, const std::vector<Placement>& path) {
+    if (s.pack != pack_) fatalError(MsgInternalError);
+    if (s.drawing == Drawing::Gouraud) {
+        HeldGouraudMesh held(s.index);
+        return projectAlong(held.mesh, path, engine3d::transformGouraudMesh);
+    }
+    HeldTexturedMesh held(s.index);
+    return projectAlong(held.mesh, path, engine3d::transformTexturedMesh);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pack folders.
 

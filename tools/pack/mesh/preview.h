@@ -79,9 +79,19 @@ struct MeshShowing {
     // The scene's palette is on the screen as a part-one fade from white of 10 steps leaves it
     // (its last step: nine tenths of the palette, one tenth white).
     bool fadedFromWhite = false;
+    // Every entry of the path the scene plays (part two's flights), for measuring the mesh's
+    // size on the screen and how often it leaves it.
+    std::vector<Placement> path{};
 };
 const std::vector<MeshShowing>& meshShowings();
 const MeshShowing* findShowing(PackId pack, int index);
+
+// Where the engine's projection puts a mesh at one placement: its screen bounding box (maxima one
+// past the last row and column) and whether the renderer has to clip it.
+struct Projection {
+    int16_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool needsClipping = false;
+};
 
 // A drawn frame and the colours the display shows for it (the colour table's 6-bit components as
 // 8-bit RGB).
@@ -104,6 +114,8 @@ public:
     PackId pack() const { return pack_; }
     // Draws the showing's mesh at `at` with the shape, pictures and pastes of key placement `key`.
     Frame draw(const MeshShowing& s, size_t key, const Placement& at);
+    // The showing's mesh transformed at every placement of `path`, as the scene's player does.
+    std::vector<Projection> project(const MeshShowing& s, const std::vector<Placement>& path);
 
 private:
     struct Program;

@@ -44,9 +44,9 @@ Mesh buildCube() {
 }
 
 Mesh buildRing() {
-    // A torus of 22 x 8 around y, which faces the viewer at the scene's first placement; 284 units
-    // across, about 140 pixels at distance 64000.
-    return transformed(torus(22, 8, 110, 32), rotationX(0.25));
+    // A torus of 22 x 8 around y, which faces the viewer at the scene's first placement; 454 units
+    // across, about 227 x 182 pixels at distance 64000.
+    return transformed(torus(22, 8, 176, 51), rotationX(0.25));
 }
 
 namespace {

@@ -144,7 +144,8 @@ std::vector<MeshShowing> makeShowings() {
         c.record(100, 100, 0, 0, 0, 0);
         c.record(100, 100, 0, -200, 0, 4608);
         out.push_back({.name = "c911.gop", .pack = PackId::PartTwo, .index = 15, .lightScale = 32,
-                       .placements = pick(c.path(), {40, 150, 299, 450, 650, 780}), .art = {16, 16, -1}});
+                       .placements = pick(c.path(), {40, 150, 299, 450, 650, 780}), .art = {16, 16, -1},
+                       .path = c.path()});
     }
     {  // Woman: drops in, hangs tumbling and pulsing, spins away; the smooth highlight from entry 649.
         PathRecorder w({160, -160, -128, 128, 35840});
@@ -162,7 +163,7 @@ std::vector<MeshShowing> makeShowings() {
         out.push_back({.name = "woman1.gop", .pack = PackId::PartTwo, .index = 1, .drawing = Drawing::EnvMapped,
                        .placements = pick(w.path(), {60, 99, 300, 500, 900, 1230}), .art = dithered,
                        .artAt = {dithered, dithered, dithered, dithered, smooth, smooth},
-                       .envMapAt = pick(w.path(), {59, 98, 299, 499, 899, 1229})});
+                       .envMapAt = pick(w.path(), {59, 98, 299, 499, 899, 1229}), .path = w.path()});
     }
     {  // Skull: an eleven-segment flight; its reflection gains a corner picture at entries 199,
         // 299, 499 and 599, and becomes white2.fgd at 799.
@@ -178,7 +179,7 @@ std::vector<MeshShowing> makeShowings() {
                        .placements = pick(s.path(), {150, 249, 400, 625, 850, 1050}), .art = green,
                        .artAt = {green, green, green, green, white, white},
                        .pastes = {{}, {two}, {two, three}, {two, three, four, five}, {}, {}},
-                       .envMapAt = pick(s.path(), {149, 248, 399, 624, 849, 1049})});
+                       .envMapAt = pick(s.path(), {149, 248, 399, 624, 849, 1049}), .path = s.path()});
     }
     {  // Twin rings: the large ring in the middle, the small one (drawn with goldr.fgd) far behind it.
         PathRecorder large({160, 100, 128, 128, 64000});
@@ -196,7 +197,7 @@ std::vector<MeshShowing> makeShowings() {
         const SceneArt gold{6, -1, 6}, goldr{6, -1, 7};
         out.push_back({.name = "rosco3.gop", .pack = PackId::PartTwo, .index = 5, .drawing = Drawing::EnvMapped,
                        .placements = at, .art = gold, .artAt = {gold, gold, gold, gold, gold, goldr, goldr},
-                       .envMapAt = mapped});
+                       .envMapAt = mapped, .path = large.path()});
     }
     return out;
 }

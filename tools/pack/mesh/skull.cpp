@@ -1,7 +1,7 @@
 // The part-two skull ("skull01.gop"): cranium, brow, deep eye sockets, the nose opening, cheek
 // bones and the jaw with a groove between the rows of teeth; distance shapes simplified to the
 // file's faces. At its arrival in the middle of the screen it faces the viewer (towards -y);
-// file z is up. About 140 units tall, 120 pixels at distance 30720.
+// file z is up. About 175 units tall, 150 pixels at distance 30720.
 #include "tools/pack/mesh/models.h"
 #include "tools/pack/mesh/sdf.h"
 
@@ -31,7 +31,12 @@ double skullField(Vec3 p) {
     return d;
 }
 
-Mesh makeSkull() { return sculpt(skullField, {-60, -70, -72}, {60, 72, 72}, 2.0, FaceCount, VertexCount - 1); }
+Mesh makeSkull() {
+    // Modelled about 140 units tall, shown at 1.25: the flight leaves the screen at every size,
+    // so it may as well fill it when it is on.
+    const Mesh m = sculpt(skullField, {-60, -70, -72}, {60, 72, 72}, 2.0, FaceCount, VertexCount - 1);
+    return transformed(m, scaling({1.25, 1.25, 1.25}));
+}
 
 Bytes makeSkullFile() { return encode(quantise(makeSkull(), VertexCount, FaceCount, "skull01.gop")); }
 

@@ -1,5 +1,5 @@
-// The part-two woman ("woman1.gop"): a standing female figure with long hair, arms a little away
-// from the body, one knee eased forward; a smooth union of distance shapes simplified to the
+// The part-two woman ("woman1.gop"): a standing female figure with long hair, arms held out
+// wide, feet apart, one knee eased forward; a smooth union of distance shapes simplified to the
 // file's faces, with normals from the field for the environment map's smooth reflection.
 // At the scene's first placement file x points right, y away from the viewer and z up, and she
 // faces the viewer (towards -y); 136 units tall, about 110 pixels at distance 30720.
@@ -23,20 +23,22 @@ double womanField(Vec3 p) {
     d = smoothMin(d, sdEllipsoid(p, {0, 0.5, 31}, {10.5, 7, 10}), 6);               // waist
     d = smoothMin(d, sdEllipsoid(p, {0, 1, 17}, {16.5, 10, 11}), 6);                // hips
     for (double side : {1.0, -1.0}) {
+        // A dancer's open pose: arms held out and a little down, the wrists lifted, the feet
+        // apart; wider than standing at ease, no taller.
         const double bend = side > 0 ? -4.0 : 0.0;  // her right knee (x > 0) eased forward
-        d = smoothMin(d, sdCapsule(p, {14.5 * side, 0.5, 55}, {20 * side, 2, 35}, 4.0, 3.2), 3);   // upper arm
-        d = smoothMin(d, sdCapsule(p, {20 * side, 2, 35}, {23 * side, -3, 16}, 3.2, 2.4), 2);       // forearm
-        d = smoothMin(d, sdEllipsoid(p, {24 * side, -4, 10.5}, {2.2, 3.2, 4.8}), 1.5);              // hand
-        d = smoothMin(d, sdCapsule(p, {8 * side, 0.5, 13}, {6.5 * side, -1 + bend, -26}, 8.2, 4.8), 4);  // thigh
-        d = smoothMin(d, sdCapsule(p, {6.5 * side, -1 + bend, -26}, {5.5 * side, 2, -70}, 4.8, 2.8), 3);  // shin
-        d = smoothMin(d, sdCapsule(p, {5.5 * side, 1.5, -75}, {6.5 * side, -8, -79}, 3.0, 2.6), 2);      // foot
+        d = smoothMin(d, sdCapsule(p, {14.5 * side, 0.5, 55}, {29 * side, 1.5, 44}, 4.0, 3.2), 3);    // upper arm
+        d = smoothMin(d, sdCapsule(p, {29 * side, 1.5, 44}, {43 * side, -1, 40}, 3.2, 2.4), 2);       // forearm
+        d = smoothMin(d, sdEllipsoid(p, {48 * side, -1.5, 41.5}, {4.8, 2.2, 3.2}), 1.5);              // hand
+        d = smoothMin(d, sdCapsule(p, {8 * side, 0.5, 13}, {10 * side, -1 + bend, -26}, 8.2, 4.8), 4);  // thigh
+        d = smoothMin(d, sdCapsule(p, {10 * side, -1 + bend, -26}, {12.5 * side, 2, -70}, 4.8, 2.8), 3);  // shin
+        d = smoothMin(d, sdCapsule(p, {12.5 * side, 1.5, -75}, {14 * side, -8, -79}, 3.0, 2.6), 2);      // foot
     }
     return d;
 }
 
 Mesh makeWoman() {
     // Modelled 170 units tall, shown at four fifths: she pulses as near as distance 15000.
-    const Mesh m = sculpt(womanField, {-32, -16, -86}, {32, 20, 90}, 1.7, FaceCount, VertexCount - 1);
+    const Mesh m = sculpt(womanField, {-56, -16, -86}, {56, 20, 90}, 1.7, FaceCount, VertexCount - 1);
     return transformed(m, scaling({0.8, 0.8, 0.8}));
 }
 

@@ -43,6 +43,8 @@ struct Voicing {
     std::array<int, 4> notes{};
 };
 Voicing nearestVoicing(const Chord& chord, const Voicing* previous);
+// Chord tones upward from the root: index 0 root, 1 third, 2 fifth, then the same an octave higher.
+int chordTone(const Chord& chord, int index);
 
 // Pulse: kick on every beat. HalfTime: snare on the third beat. Backbeat: snare on two and four
 // with sixteenth hats. Break: a broken beat with ghost notes. Four: four to the floor, open off-beat hats.
@@ -62,18 +64,28 @@ enum class Ending : uint8_t { None, Fill, Toms, Build, Roll, Drop, Slide, Tail }
 enum class Second : uint8_t { None, Counter, Echo };
 
 // A stretch of harmony, one chord per bar, with the melody and the counter-melody that may play
-// over it (each as many bars as chords, or none).
+// over it (each as many bars as chords, or none). Its phrases are `phrase` bars long (0: the whole
+// passage is one phrase); the last bar of each phrase is a cadence, where a section may end.
 struct Passage {
     const char* chords = "";
     const char* melody = nullptr;
     const char* counter = nullptr;
+    uint8_t phrase = 0;
 };
+
+// What an order is in the tune's form. The levels go with the roles: a chorus stands 2-3 LU above
+// the verses, a breakdown at least 4 LU below them, and a build leads into something louder.
+enum class Role : uint8_t { Intro, Verse, Chorus, Breakdown, Build, Bridge, Outro };
 
 // What one order plays. Bars follow the passage from `bar` on (wrapping at its end); -1 goes on
 // from where the previous order stopped.
 struct OrderPlan {
+    Role role = Role::Verse;
     int8_t passage = 0;
     int8_t bar = -1;
+    uint8_t level = 64;        // the song's global volume while the order plays, 0..64
+    int8_t transpose = 0;      // semitones added to the passage's chords and lines (a key lift)
+    uint8_t share = 1;         // the order's share of its section's bars, against its neighbours'
     Drums drums = Drums::None;
     BassLine bass = BassLine::None;
     uint8_t pad = 0;           // chord pad volume, 0 = none
@@ -94,12 +106,26 @@ struct TuneSheet {
     std::span<const Passage> passages;
     synth::Tone tone = synth::Tone::Warm;
     uint8_t vibrato = 0x62;  // the lead's vibrato on held notes: speed x, depth y
+    // The mix: every volume written on a channel, in percent (capped at the full volume, 64).
+    std::array<uint16_t, ChannelCount> mixPercent{100, 100, 100, 100, 100, 100, 100, 100};
 };
 
-// The channels of both tunes, and where each sits between left (0) and right (15).
+// The channels of both tunes, and where each sits between left (0) and right (15). Kick and bass
+// take the two middle positions (the player has no exact centre: 7 and 8 are each about 1 dB to a
+// side), one to each side; the rest spread out in pairs.
 enum Channel : int { Kick, Snare, Hats, BassCh, PadCh, SecondCh, ArpCh, Lead };
-inline constexpr std::array<uint8_t, ChannelCount> ChannelPans{5, 4, 12, 10, 0, 15, 14, 1};
+inline constexpr std::array<uint8_t, ChannelCount> ChannelPans{8, 6, 10, 7, 4, 14, 12, 2};
 
+// The sheet's order timing: planOrders with the orders' shares.
+std::vector<OrderTiming> planTune(const TuneSheet& sheet);
 Song composeTune(const TuneSheet& sheet);
+
+// What a listener hears of the passages, order by order: the passage bar under each bar that
+// starts in the order (its fill bar aside).
+struct OrderScore {
+    int passage = 0;
+    std::vector<int> bars;
+};
+std::vector<OrderScore> scoreTune(const TuneSheet& sheet);
 
 }  // namespace pack::music

@@ -6,14 +6,22 @@
 #include <string>
 
 #include "tools/pack/commands.h"
+#include "tools/pack/music/arranger.h"
 #include "tools/pack/music/tunes.h"
 
 namespace pack::music {
 namespace {
 
-void printPlan(const char* name, const std::vector<OrderTiming>& plan, std::span<const int32_t> targets) {
+const char* roleName(Role role) {
+    static constexpr const char* names[] = {"intro", "verse", "chorus", "breakdown", "build", "bridge", "outro"};
+    return names[size_t(role)];
+}
+
+void printPlan(const char* name, const TuneSheet& sheet) {
+    const std::vector<OrderTiming> plan = planTune(sheet);
+    const std::span<const int32_t> targets = sheet.targetsMs;
     std::printf("%s\n", name);
-    std::printf("order  start s  target s   miss ms  beats  bars        tempo  speed  rows  section\n");
+    std::printf("order  start s  target s   miss ms  beats  bars        tempo  speed  rows  section  role       level  key\n");
     int previousTempo = 0;
     for (size_t k = 0; k < plan.size(); ++k) {
         const OrderTiming& o = plan[k];
@@ -32,8 +40,10 @@ void printPlan(const char* name, const std::vector<OrderTiming>& plan, std::span
         char speed[16];
         std::snprintf(speed, sizeof speed, "%d%s", o.speed, o.adjustRows ? (o.adjustRows > 0 ? "+" : "-") : "");
         if (o.adjustRows) std::snprintf(speed + std::strlen(speed), sizeof speed - std::strlen(speed), "%d", std::abs(o.adjustRows));
-        std::printf("%5zu  %7.3f  %8s  %8s  %5.2f  %-10s  %5d%s  %-5s  %4d  %d\n", k, start, target, miss, o.steps / 4.0, bars,
-                    o.tempo, o.tempo != previousTempo && previousTempo ? "*" : " ", speed, o.rows, o.section);
+        const OrderPlan& order = sheet.orders[k];
+        std::printf("%5zu  %7.3f  %8s  %8s  %5.2f  %-10s  %5d%s  %-5s  %4d  %7d  %-9s  %5d  %+3d\n", k, start, target, miss,
+                    o.steps / 4.0, bars, o.tempo, o.tempo != previousTempo && previousTempo ? "*" : " ", speed, o.rows,
+                    o.section, roleName(order.role), order.level, order.transpose);
         previousTempo = o.tempo;
     }
     const OrderTiming& last = plan.back();
@@ -42,15 +52,16 @@ void printPlan(const char* name, const std::vector<OrderTiming>& plan, std::span
 
 int runMusic(std::span<const std::string> args) {
     if (!args.empty()) return usageError("music");
-    printPlan("part one", planPartOne(), partOneTargetsMs());
-    printPlan("part two", planPartTwo(), partTwoTargetsMs());
+    printPlan("part one", partOneSheet());
+    printPlan("part two", partTwoSheet());
     std::printf("bars: whole bars (- where a section has more orders than bars), +n/16 a closing short bar\n"
-                "tempo *: a tempo change; speed +n/-n: the last n odd rows a tick longer/shorter\n");
+                "tempo *: a tempo change; speed +n/-n: the last n odd rows a tick longer/shorter\n"
+                "level: the global volume (0..64) the order plays at; key: semitones it is lifted by\n");
     return 0;
 }
 
 }  // namespace
 
-KALMORA_PACK_COMMAND("music", "   each tune's orders: start, target, beats, bars, tempo, speed", runMusic);
+KALMORA_PACK_COMMAND("music", "   each tune's orders: start, target, beats, bars, tempo, speed, role, level", runMusic);
 
 }  // namespace pack::music

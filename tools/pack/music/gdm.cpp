@@ -87,6 +87,10 @@ Bytes encodePattern(const Pattern& source, size_t index, size_t sampleCount) {
         if (*p.tempo < 32) throw GdmError("tempo out of range in " + at);
         placeEffect(p.rows[0], fx::SetTempo, *p.tempo, at);
     }
+    if (p.globalVolume) {
+        if (*p.globalVolume > 64) throw GdmError("global volume above 64 in " + at);
+        placeEffect(p.rows[0], fx::GlobalVolume, *p.globalVolume, at);
+    }
     if (p.rowCount < MaxRows) placeEffect(p.rows[size_t(p.rowCount - 1)], fx::PatternBreak, 0, at);
 
     Bytes out{0, 0};

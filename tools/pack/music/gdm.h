@@ -2,7 +2,8 @@
 // writer that lays it out byte for byte. Little-endian throughout; counts are stored minus one.
 // The writer produces the subset that libopenmpt and libxmp read alike: original format S3M,
 // channels contiguous from 0, 8-bit unsigned mono samples, at most one effect plus set-volume
-// per cell, patterns of up to 64 rows ended early by a break to row 0.
+// per cell, patterns of up to 64 rows ended early by a break to row 0, speed, tempo and global
+// volume in free effect slots.
 #pragma once
 
 #include <array>
@@ -36,6 +37,7 @@ inline constexpr uint8_t Extended = 0x0E;     // ECy note cut at tick y, EDy not
 inline constexpr uint8_t SetSpeed = 0x0F;     // ticks per row
 inline constexpr uint8_t Arpeggio = 0x10;     // xy: the note, +x and +y semitones, one per tick
 inline constexpr uint8_t Retrigger = 0x12;    // xy: the note again every y ticks, volume changed by code x
+inline constexpr uint8_t GlobalVolume = 0x13; // the whole song's volume, 0..64
 inline constexpr uint8_t SetTempo = 0x1F;     // BPM 32..255
 inline constexpr uint8_t SetVolume = 0x0C;    // written by the writer from Cell::volume only
 }  // namespace fx
@@ -69,6 +71,7 @@ struct Pattern {
     int rowCount = MaxRows;  // 1..64; fewer than 64 rows end in a break to row 0 on the last row
     std::optional<uint8_t> speed;  // set at row 0 when given
     std::optional<uint8_t> tempo;  // set at row 0 when given (on another channel than the speed)
+    std::optional<uint8_t> globalVolume;  // set at row 0 when given, 0..64
     std::vector<std::pair<uint8_t, uint8_t>> speedAt;  // (row, speed): later speed changes
     std::vector<std::array<Cell, ChannelCount>> rows = std::vector<std::array<Cell, ChannelCount>>(MaxRows);
 };

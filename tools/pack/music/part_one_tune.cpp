@@ -1,6 +1,9 @@
 // Part one's tune: D minor, 84 beats per minute, half-time and backbeat drums under broad pads.
-// An ambient opening grows under the scroller with bells hinting at the hook; the hook itself
-// ("D - A D E F - E") arrives with the cloud flight, returns for the goblet and carries the finale.
+// An ambient opening grows under the scroller and builds into the hook ("D - A D E F - E", four
+// bars that close on A, then four that close on A again by way of E), which carries the cloud
+// flight, the man, the sculpture and the helicopter. Verses sing the lament over a backbeat;
+// breakdowns leave the pads and bells alone; the last chorus lifts a tone into E minor and the
+// tune fades out there.
 #include "tools/pack/music/arranger.h"
 #include "tools/pack/music/tunes.h"
 #include "tools/pack/registry.h"
@@ -28,84 +31,117 @@ constexpr int32_t Targets[] = {
 };
 constexpr int BaseBpm = 84;
 
-enum : int8_t { Main, Lament, Dark, Opening, Close };
+enum : int8_t { Hook, Opening, Lament, Dark, Close };
 constexpr Passage Passages[] = {
-    {"Dm Bb F C Dm Bb Gm A",
-     "D5 - A4 D5 E5 F5 - E5 | D5 - - - . . F5 G5 | A5 - G5 F5 - E5 F5 - | E5 - - - . C5 D5 E5 |"
-     "D5 - A4 D5 E5 F5 - E5 | D5 - - - F5 - ~G5 - | Bb5 - A5 G5 - F5 G5 - | A5 - - - E5 - C#5 -",
-     ". . . . A4 - - - | F4 - - - D4 - F4 - | C5 - - - A4 - - - | G4 - - - E4 - G4 - |"
-     "F4 - - - A4 - - - | D5 - - - Bb4 - - - | D5 - - - Bb4 - D5 - | C#5 - - - E5 - - -"},
+    {"Dm Bb Gm A Dm Bb E A",
+     "D5 - A4 D5 E5 F5 - E5 | D5 - - - . . F5 G5 | Bb5 - A5 G5 - F5 G5 - | A5 - - - E5 - C#5 - |"
+     "D5 - A4 D5 E5 F5 - G5 | F5 - - - D5 - F5 G5 | G#5 - - - B5 - D6 - | C#6 - - - - - - -",
+     ". . . . A4 - - - | F4 - - - D4 - F4 - | D5 - - - Bb4 - - - | C#5 - - - E4 - G4 - |"
+     "F4 - - - A4 - - - | D5 - - - Bb4 - D5 - | B4 - - - G#4 - D5 - | C#5 - - - E5 - - -",
+     4},
+    {"Dm Bb Gm A", nullptr, nullptr, 4},
     {"Dm C Bb A Dm C Bb A",
      "D6 - C6 - A5 - - - | G5 - - - E5 - - - | F5 - G5 - A5 - D5 - | E5 - - - C#5 - - - |"
      "F5 - A5 - D6 - E6 - | F6 - E6 - C6 - - - | D6 - - - Bb5 - A5 - | A5 - - - - - - -",
      "F4 - - - A4 - - - | E4 - - - G4 - - - | D4 - - - F4 - - - | C#4 - - - E4 - A4 - |"
-     "A4 - - - F4 - - - | G4 - - - E4 - C5 - | Bb4 - - - D5 - - - | C#5 - - - E4 - - -"},
-    {"Gm Eb Bb A Gm Eb Bb A",
+     "A4 - - - F4 - - - | G4 - - - E4 - C5 - | Bb4 - - - D5 - - - | C#5 - - - E4 - - -",
+     4},
+    {"Gm Eb Bb A Gm Eb Bb Gm A",
      "G5 - - - Bb5 - D6 - | Eb6 - - - D6 - Bb5 - | D6 - - - F5 - Bb5 - | A5 - - - E5 - C#5 - |"
-     "Bb5 - A5 - G5 - D5 - | Eb5 - - - G5 - Bb5 - | F5 - - - D6 - C6 - | C#6 - - - - - - -",
+     "Bb5 - A5 - G5 - D5 - | Eb5 - - - G5 - Bb5 - | F5 - - - D6 - C6 - | Bb5 - - - G5 - Bb5 - | C#6 - - - - - - -",
      ". . . . D5 - - - | G4 - - - Bb4 - - - | F4 - - - D5 - - - | E4 - - - A4 - - - |"
-     "D5 - - - Bb4 - - - | G4 - - - Eb5 - - - | D5 - - - F4 - - - | E4 - - - A4 - - -"},
-    {"Dm Bb Gm A", nullptr, nullptr},
-    {"Dm", "D5 - - - - - - -", nullptr},
+     "D5 - - - Bb4 - - - | G4 - - - Eb5 - - - | D5 - - - F4 - - - | D5 - - - Bb4 - - - | C#5 - - - E4 - - -",
+     9},
+    {"Dm", "D5 - - - - - - -", nullptr, 1},
 };
 
+using R = Role;
 using D = Drums;
 using B = BassLine;
+using A = Arp;
 using E = Ending;
 using S = Second;
-constexpr Arp NoArp = Arp::None;
-// passage, bar, drums, bass, pad, arp, melody, second voice, crash, swell, stab, ending
 constexpr OrderPlan Orders[] = {
-    {Opening, 0, D::None, B::None, 28, NoArp, false, S::None, false, true},  // 0 the scroller
-    {Opening, -1, D::None, B::None, 28, Arp::Bells},  // 1
-    {Opening, -1, D::None, B::Long, 30, Arp::Bells},  // 2
-    {Opening, -1, D::None, B::Long, 30, Arp::Eighths},  // 3
-    {Opening, -1, D::Pulse, B::Long, 30, Arp::Up16},  // 4
-    {Opening, -1, D::Pulse, B::Pulse8, 30, Arp::Up16, false, S::None, false, false, false, E::Build},  // 5
-    {Main, 0, D::HalfTime, B::Pulse8, 26, Arp::Eighths, true, S::Counter, true},  // 6 cloud flight
-    {Main, -1, D::HalfTime, B::Pulse8, 26, Arp::Eighths, true, S::Counter, false, false, false, E::Toms},  // 7
-    {Opening, 3, D::HalfTime, B::Long, 30, NoArp, false, S::None, false, false, false, E::Roll},  // 8 vivid
-    {Lament, 0, D::None, B::None, 32, Arp::Bells, false, S::None, true, true, false, E::Build},  // 9 marble
-    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, false, S::None, true},  // 10 donuts
-    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, false, S::None, false, false, false, E::Slide},  // 11
-    {Lament, 0, D::Backbeat, B::Drive, 24, Arp::Up16, true, S::Counter, true},  // 12 rings and cube
-    {Lament, -1, D::Backbeat, B::Drive, 24, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 13
-    {Dark, 0, D::HalfTime, B::Long, 30, Arp::Bells, true, S::Echo, true, true},  // 14 man
-    {Dark, -1, D::HalfTime, B::Long, 30, Arp::Bells, true, S::Echo, false, false, false, E::Toms},  // 15
-    {Main, 0, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, S::Counter, true},  // 16 goblet morph
-    {Main, -1, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, S::Counter},  // 17
-    {Main, -1, D::Break, B::Octaves, 26, Arp::Chip, true, S::Counter},  // 18
-    {Main, -1, D::Backbeat, B::Pulse8, 26, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 19
-    {Dark, 0, D::None, B::Long, 34, Arp::Bells, false, S::None, true, true},  // 20 sculpture
-    {Dark, -1, D::Pulse, B::Long, 34, Arp::Eighths, false, S::None, false, false, false, E::Roll},  // 21
-    {Lament, 0, D::HalfTime, B::Drive, 26, Arp::Chip, true, S::Echo, true},  // 22 crystal balls
-    {Lament, -1, D::HalfTime, B::Drive, 26, Arp::Eighths, true, S::Echo, false, false, false, E::Drop},  // 23
-    {Main, 0, D::Backbeat, B::Pulse8, 28, Arp::Up16, true, S::Counter, true},  // 24 helicopter
-    {Dark, 0, D::Backbeat, B::Drive, 28, Arp::Up16, true, S::Counter, true},  // 25
-    {Lament, 0, D::Break, B::Drive, 26, Arp::Up16, true, S::Counter, true, false, false, E::Fill},  // 26
-    {Main, 0, D::Backbeat, B::Octaves, 28, Arp::Up16, true, S::Counter, true, false, false, E::Build},  // 27
-    {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, S::None, true, false, false, E::Tail},  // 28 textured rings
+    // 0-5 the scroller: the pads alone, then bells, bass and the plucked arpeggio; drums and a build.
+    {.role = R::Intro, .passage = Opening, .bar = 0, .level = 44, .pad = 62, .swell = true},
+    {.role = R::Intro, .passage = Opening, .level = 44, .pad = 62, .arp = A::Bells},
+    {.role = R::Intro, .passage = Opening, .level = 46, .bass = B::Long, .pad = 62, .arp = A::Bells},
+    {.role = R::Intro, .passage = Opening, .level = 48, .bass = B::Long, .pad = 62, .arp = A::Eighths},
+    {.role = R::Verse, .passage = Opening, .level = 52, .drums = D::Pulse, .bass = B::Pulse8, .pad = 62, .arp = A::Up16},
+    {.role = R::Build, .passage = Opening, .level = 60, .drums = D::Pulse, .bass = B::Pulse8, .pad = 62, .arp = A::Up16,
+     .ending = E::Build},
+    // 6-7 cloud flight: the hook's first phrase, then its closing bars and a fill into the vivid.
+    {.role = R::Chorus, .passage = Hook, .bar = 0, .share = 2, .drums = D::HalfTime, .bass = B::Pulse8, .pad = 58,
+     .arp = A::Eighths, .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .bar = 6, .drums = D::HalfTime, .bass = B::Pulse8, .pad = 58, .arp = A::Eighths,
+     .melody = true, .second = S::Counter, .ending = E::Toms},
+    // 8-9 vivid and marble melt: a breakdown, the chord resolved and left to ring.
+    {.role = R::Breakdown, .passage = Close, .bar = 0, .level = 47, .pad = 64, .arp = A::Bells},
+    {.role = R::Breakdown, .passage = Lament, .bar = 2, .level = 47, .pad = 64, .arp = A::Bells, .second = S::Counter,
+     .swell = true},
+    // 10-13 donuts: the lament as a verse, then again with the counter-melody and a build.
+    {.role = R::Verse, .passage = Lament, .bar = 0, .level = 51, .drums = D::Backbeat, .bass = B::Drive, .pad = 54,
+     .arp = A::Up16, .melody = true, .crash = true},
+    {.role = R::Verse, .passage = Lament, .level = 51, .drums = D::Backbeat, .bass = B::Drive, .pad = 54, .arp = A::Up16,
+     .melody = true, .ending = E::Fill},
+    {.role = R::Verse, .passage = Lament, .bar = 4, .level = 51, .drums = D::Backbeat, .bass = B::Drive, .pad = 54,
+     .arp = A::Up16, .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Build, .passage = Lament, .level = 49, .drums = D::Backbeat, .bass = B::Drive, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .ending = E::Build},
+    // 14-15 man: the hook's first two bars and its half close.
+    {.role = R::Chorus, .passage = Hook, .bar = 0, .share = 2, .drums = D::Backbeat, .bass = B::Pulse8, .pad = 58,
+     .arp = A::Up16, .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .bar = 3, .drums = D::Backbeat, .bass = B::Pulse8, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .ending = E::Toms},
+    // 16-19 goblet morph: the dark passage from a breakdown through two verses into a build.
+    {.role = R::Breakdown, .passage = Dark, .bar = 0, .level = 47, .share = 3, .pad = 64, .arp = A::Bells, .swell = true},
+    {.role = R::Verse, .passage = Dark, .level = 51, .drums = D::HalfTime, .bass = B::Long, .pad = 62, .arp = A::Eighths,
+     .melody = true, .second = S::Echo, .crash = true},
+    {.role = R::Verse, .passage = Dark, .level = 51, .drums = D::Backbeat, .bass = B::Drive, .pad = 60, .arp = A::Up16,
+     .melody = true, .second = S::Echo},
+    {.role = R::Build, .passage = Dark, .level = 49, .drums = D::Backbeat, .bass = B::Drive, .pad = 60, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .ending = E::Build},
+    // 20-21 sculpture: the hook's second phrase, the second half on the broken beat.
+    {.role = R::Chorus, .passage = Hook, .bar = 4, .drums = D::Backbeat, .bass = B::Pulse8, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .drums = D::Break, .bass = B::Octaves, .pad = 58, .arp = A::Chip,
+     .melody = true, .second = S::Counter, .ending = E::Slide},
+    // 22-23 crystal balls: a breakdown on the lament, then a build back in.
+    {.role = R::Breakdown, .passage = Lament, .bar = 0, .level = 47, .pad = 62, .arp = A::Bells, .second = S::Counter,
+     .crash = true},
+    {.role = R::Build, .passage = Lament, .level = 51, .drums = D::Pulse, .bass = B::Pulse8, .pad = 62, .arp = A::Eighths,
+     .melody = true, .ending = E::Build},
+    // 24-27 helicopter: the hook, a breakdown, a build on the dark passage and the hook lifted a tone.
+    {.role = R::Chorus, .passage = Hook, .bar = 0, .share = 4, .drums = D::Backbeat, .bass = B::Pulse8, .pad = 60,
+     .arp = A::Up16, .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Breakdown, .passage = Lament, .bar = 0, .level = 47, .share = 4, .pad = 64, .arp = A::Bells,
+     .second = S::Counter, .crash = true, .swell = true},
+    {.role = R::Build, .passage = Dark, .bar = 0, .level = 49, .share = 4, .drums = D::HalfTime, .bass = B::Long,
+     .pad = 62, .arp = A::Eighths, .melody = true, .ending = E::Build},
+    {.role = R::Chorus, .passage = Hook, .bar = 3, .transpose = 2, .share = 5, .drums = D::Break, .bass = B::Octaves,
+     .pad = 60, .arp = A::Up16, .melody = true, .second = S::Echo, .crash = true, .ending = E::Toms},
+    // 28 textured rings: the last chord in E minor, fading out with the final picture.
+    {.role = R::Outro, .passage = Close, .bar = 0, .level = 60, .transpose = 2, .drums = D::HalfTime, .bass = B::Long,
+     .pad = 64, .arp = A::Bells, .melody = true, .crash = true, .ending = E::Tail},
 };
 static_assert(std::size(Orders) + 1 == std::size(Targets));
 
-TuneSheet sheet() {
-    TuneSheet s;
-    s.title = "Kalmora - part one";
-    s.targetsMs = Targets;
-    s.baseBpm = BaseBpm;
-    s.orders = Orders;
-    s.passages = Passages;
-    s.tone = synth::Tone::Warm;
-    s.vibrato = 0x62;  // about 4 Hz, narrow
-    return s;
-}
+constexpr TuneSheet Sheet{
+    .title = "Kalmora - part one",
+    .targetsMs = Targets,
+    .baseBpm = BaseBpm,
+    .orders = Orders,
+    .passages = Passages,
+    .tone = synth::Tone::Warm,
+    .vibrato = 0x62,  // about 4 Hz, narrow
+    // kick, snare, hats, bass, pad, second voice, arpeggio, lead
+    .mixPercent = {115, 127, 115, 180, 88, 190, 130, 195},
+};
 
 }  // namespace
 
-std::span<const int32_t> partOneTargetsMs() { return Targets; }
-std::vector<OrderTiming> planPartOne() { return planOrders(Targets, BaseBpm); }
-Song composePartOne() { return composeTune(sheet()); }
-Bytes makePartOneModule() { return writeGdm(composePartOne()); }
+const TuneSheet& partOneSheet() { return Sheet; }
+Bytes makePartOneModule() { return writeGdm(composeTune(Sheet)); }
 
 KALMORA_PACK_MODULE(pack::PackId::PartOne, makePartOneModule);
 

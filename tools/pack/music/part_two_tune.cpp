@@ -1,7 +1,8 @@
-// Part two's tune: A major, 132 beats per minute, breakbeats and bright strings. The hook
-// ("C# A E A B C#", a falling-and-rising figure over A E F#m D) opens the plane flight, comes back
-// with the car, the twin rings and the credits; the skull's playbacks stutter in chord stabs, and
-// the tune ends on a long A major chord.
+// Part two's tune: A major, 144 beats per minute, breakbeats and bright strings. The plane flight
+// opens on a verse that builds into the hook ("C# A E A B C#", a falling-and-rising figure over
+// A E F#m D, eight bars that close on E); the hook comes back with the car, after the skull's
+// stabs, with the twin rings and, lifted a tone into B major, with the credits. The ring zoom and
+// the voxel sea are breakdowns; the tune ends on a long B major chord.
 #include "tools/pack/music/arranger.h"
 #include "tools/pack/music/tunes.h"
 #include "tools/pack/registry.h"
@@ -32,100 +33,157 @@ constexpr int32_t Targets[] = {
     155424,                               // 41 closing picture
     160200,                               // end: the 4 s hold before the closing text, and some
 };
-constexpr int BaseBpm = 132;
+constexpr int BaseBpm = 144;
 
-enum : int8_t { Chorus, Lift, Bridge, Glow, Close, Stabs };
+enum : int8_t { Hook, Verse, Lift, Glow, Dawn, Rise, Stabs, Close };
 constexpr Passage Passages[] = {
-    {"A E F#m D A E F#m D",
+    {"A E F#m D A E D E",
      "C#6 - A5 - E5 - A5 - B5 - C#6 - - - B5 A5 | B5 - - - G#5 - E5 - - - . . E5 - F#5 G#5 |"
      "A5 - - - C#6 - - - B5 - A5 - F#5 - E5 - | F#5 - - - - - - - . . A5 - B5 - C#6 - |"
      "C#6 - A5 - E5 - A5 - B5 - C#6 - - - E6 - | D6 - - - B5 - G#5 - E5 - - - G#5 - B5 - |"
-     "C#6 - - - A5 - - - F#5 - A5 - C#6 - B5 - | B5 - - - ~A5 - - - - - - - . . . .",
+     "A5 - - - F#5 - A5 - D6 - - - C#6 - B5 - | B5 - - - G#5 - A5 - B5 - - - - - . .",
      ". . . . E5 - C#5 - | B4 - - - G#4 - B4 - | C#5 - - - A4 - C#5 - | D5 - - - F#5 - E5 - |"
-     "E5 - - - C#5 - E5 - | G#5 - - - E5 - B4 - | A4 - - - C#5 - F#5 - | F#5 - - - E5 - D5 -"},
-    {"D E C#m F#m D E A A",
-     "F#5 - A5 - D6 - C#6 - | B5 - - - E5 - G#5 - | C#6 - B5 - G#5 - E5 - | F#5 - - - - - . . |"
-     "A5 - F#5 - A5 - D6 - | E6 - D6 - C#6 - B5 - | C#6 - - - - - - - | - - - - E5 - A5 -",
-     "A4 - - - F#4 - - - | G#4 - - - B4 - - - | E4 - - - G#4 - - - | A4 - - - C#5 - - - |"
-     "D5 - - - A4 - - - | B4 - - - G#4 - - - | A4 - - - E5 - - - | C#5 - - - - - . ."},
+     "E5 - - - C#5 - E5 - | G#5 - - - E5 - B4 - | F#4 - - - A4 - D5 - | E5 - - - G#4 - B4 -",
+     4},
     {"F#m D A E",
      "C#6 . C#6 . B5 - A5 - | F#5 - A5 - B5 - A5 - | E5 - - - C#5 - E5 - | G#5 - - - B5 - - -",
-     "A4 - - - C#5 - - - | F#4 - - - A4 - - - | C#5 - - - A4 - - - | B4 - - - G#4 - - -"},
-    {"A D F#m E", nullptr, nullptr},
-    {"A", "A5 - - - - - - -", nullptr},
-    {"F#m D E E A F#m D A E", nullptr, nullptr},
+     "A4 - - - C#5 - - - | F#4 - - - A4 - - - | C#5 - - - A4 - - - | B4 - - - G#4 - - -", 4},
+    {"D E C#m F#m D E F#m E",
+     "F#5 - A5 - D6 - C#6 - | B5 - - - E5 - G#5 - | C#6 - B5 - G#5 - E5 - | F#5 - - - - - . . |"
+     "A5 - F#5 - A5 - D6 - | E6 - D6 - C#6 - B5 - | C#6 - - - A5 - F#5 - | G#5 - - - B5 - - -",
+     "A4 - - - F#4 - - - | G#4 - - - B4 - - - | E4 - - - G#4 - - - | A4 - - - C#5 - - - |"
+     "D5 - - - A4 - - - | B4 - - - G#4 - - - | A4 - - - C#5 - - - | B4 - - - E4 - - -",
+     4},
+    {"F#m D A E D E", nullptr,
+     "A4 - - - C#5 - - - | F#4 - - - A4 - - - | E4 - - - A4 - C#5 - | B4 - - - G#4 - - - |"
+     "A4 - - - F#4 - - - | G#4 - - - B4 - - -",
+     6},
+    {"A D E", nullptr, nullptr, 3},
+    {"D E C#m F#",
+     "F#5 - A5 - D6 - C#6 - | B5 - - - E5 - G#5 - | C#6 - B5 - G#5 - E5 - | A#5 - - - C#6 - - -",
+     "A4 - - - D5 - - - | G#4 - - - B4 - - - | E4 - - - G#4 - - - | F#4 - - - A#4 - - -", 4},
+    {"F#m D E C#m A E", nullptr, nullptr, 1},  // one stab a bar (or half bar) for the skull
+    {"A", "A5 - - - - - - -", nullptr, 1},
 };
 
+using R = Role;
 using D = Drums;
 using B = BassLine;
+using A = Arp;
 using E = Ending;
 using S = Second;
-constexpr Arp NoArp = Arp::None;
-// passage, bar, drums, bass, pad, arp, melody, second voice, crash, swell, stab, ending
 constexpr OrderPlan Orders[] = {
-    {Glow, 0, D::None, B::None, 30, Arp::Up16, false, S::None, false, true, false, E::Build},  // 0
-    {Chorus, 0, D::Break, B::Pulse8, 24, Arp::Up16, false, S::None, true, false, false, E::Fill},  // 1 plane
-    {Chorus, 0, D::Break, B::Drive, 22, Arp::Eighths, true, S::Counter, true, false, false, E::Toms},  // 2
-    {Chorus, -1, D::Break, B::Drive, 22, Arp::Chip, true, S::Counter, false, false, false, E::Roll},  // 3
-    {Bridge, 0, D::Four, B::Octaves, 24, Arp::Up16, true, S::None, true},  // 4
-    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true},  // 5
-    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true, S::Counter},  // 6
-    {Bridge, -1, D::Four, B::Octaves, 24, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 7
-    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, true},  // 8 road
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo},  // 9
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Chip, true, S::Echo},  // 10
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, false, false, false, E::Slide},  // 11
-    {Chorus, 0, D::Four, B::Pulse8, 26, Arp::Up16, true, S::Counter, true},  // 12 car flight
-    {Chorus, -1, D::Four, B::Pulse8, 26, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 13
-    {Glow, 0, D::None, B::Long, 32, Arp::Bells, false, S::None, true, true},  // 14 ring zoom
-    {Glow, -1, D::Pulse, B::Long, 32, Arp::Bells, false, S::None, false, false, false, E::Roll},  // 15
-    {Lift, 0, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, true},  // 16 woman
-    {Lift, -1, D::Break, B::Drive, 24, Arp::Up16, true, S::Echo, false, false, false, E::Drop},  // 17
-    {Stabs, 0, D::None, B::Long, 0, NoArp, false, S::None, true, false, true},  // 18 skull waits
-    {Stabs, 1, D::None, B::Long, 0, NoArp, false, S::None, false, false, true},  // 19
-    {Stabs, 2, D::None, B::Long, 0, NoArp, false, S::None, false, false, true},  // 20
-    {Stabs, 3, D::Pulse, B::Long, 0, NoArp, false, S::None, false, false, true, E::Fill},  // 21
-    {Stabs, 4, D::Four, B::Pulse8, 0, NoArp, false, S::None, true, false, true, E::Toms},  // 22 playback 1
-    {Stabs, 5, D::Break, B::Drive, 0, Arp::Up16, false, S::None, false, false, true, E::Roll},  // 23 playback 2
-    {Stabs, 7, D::Break, B::Drive, 0, Arp::Chip, false, S::None, true, false, true, E::Fill},  // 24 playback 5
-    {Bridge, 0, D::Break, B::Drive, 24, Arp::Up16, true, S::Counter, true, false, false, E::Build},  // 25
-    {Chorus, 0, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter, true},  // 26 playback 6
-    {Chorus, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter},  // 27
-    {Chorus, -1, D::Break, B::Octaves, 24, Arp::Chip, true, S::Counter},  // 28
-    {Chorus, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter, false, false, false, E::Toms},  // 29
-    {Lift, 0, D::Four, B::Pulse8, 0, Arp::Eighths, true, S::Echo, true},  // 30 voxel sea
-    {Lift, -1, D::Four, B::Pulse8, 0, Arp::Eighths, true, S::Echo},  // 31
-    {Lift, -1, D::Four, B::Pulse8, 20, Arp::Up16, true, S::Counter, false, true},  // 32
-    {Lift, -1, D::Four, B::Pulse8, 24, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 33
-    {Chorus, 0, D::Break, B::Drive, 26, Arp::Up16, true, S::Counter, true},  // 34 twin rings
-    {Chorus, -1, D::Break, B::Drive, 26, Arp::Chip, true, S::Counter},  // 35
-    {Chorus, -1, D::Break, B::Drive, 26, Arp::Up16, true, S::Counter, false, false, false, E::Slide},  // 36
-    {Lift, 4, D::Four, B::Drive, 26, Arp::Up16, true, S::Counter, true},  // 37 both rings
-    {Lift, -1, D::Four, B::Drive, 26, Arp::Up16, true, S::Counter},  // 38
-    {Lift, -1, D::Four, B::Drive, 26, Arp::Up16, true, S::Counter, false, false, false, E::Build},  // 39
-    {Chorus, 0, D::HalfTime, B::Long, 28, Arp::Bells, true, S::Counter, true, false, false, E::Fill},  // 40 credits
-    {Close, 0, D::HalfTime, B::Long, 36, Arp::Bells, true, S::None, true, false, false, E::Tail},  // 41
+    // 0 the fade: strings and the arpeggio rise into the plane flight.
+    {.role = R::Intro, .passage = Dawn, .bar = 0, .level = 48, .pad = 62, .arp = A::Up16, .swell = true, .ending = E::Build},
+    // 1-3 plane phases 1-3: the verse, first without the lead, then sung, then building.
+    {.role = R::Verse, .passage = Verse, .bar = 0, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Up16, .second = S::Counter, .crash = true},
+    {.role = R::Verse, .passage = Verse, .bar = 0, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Eighths, .melody = true, .crash = true},
+    {.role = R::Build, .passage = Verse, .bar = 0, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Chip, .melody = true, .second = S::Counter, .crash = true, .ending = E::Build},
+    // 4-7 plane phase 4: the hook, all eight bars.
+    {.role = R::Chorus, .passage = Hook, .bar = 0, .drums = D::Four, .bass = B::Octaves, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .drums = D::Four, .bass = B::Octaves, .pad = 54, .arp = A::Up16, .melody = true,
+     .second = S::Counter},
+    {.role = R::Chorus, .passage = Hook, .drums = D::Four, .bass = B::Octaves, .pad = 54, .arp = A::Chip, .melody = true,
+     .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .drums = D::Four, .bass = B::Octaves, .pad = 54, .arp = A::Up16, .melody = true,
+     .second = S::Counter, .ending = E::Toms},
+    // 8-11 road: the lift as a verse, with the echo, into a build.
+    {.role = R::Verse, .passage = Lift, .bar = 0, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Up16, .melody = true, .second = S::Echo, .crash = true},
+    {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Echo},
+    {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54, .arp = A::Chip,
+     .melody = true, .second = S::Echo},
+    {.role = R::Build, .passage = Lift, .level = 49, .drums = D::Break, .bass = B::Drive, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Echo, .ending = E::Build},
+    // 12-13 car flight: the hook again.
+    {.role = R::Chorus, .passage = Hook, .bar = 0, .drums = D::Four, .bass = B::Pulse8, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .drums = D::Break, .bass = B::Octaves, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    // 14-15 ring zoom: a breakdown, strings and bells, a soft pulse at the end.
+    {.role = R::Breakdown, .passage = Glow, .bar = 0, .level = 35, .pad = 64, .arp = A::Bells, .second = S::Counter,
+     .crash = true, .swell = true},
+    {.role = R::Breakdown, .passage = Glow, .level = 31, .drums = D::Pulse, .bass = B::Long, .pad = 64, .arp = A::Bells,
+     .second = S::Counter, .ending = E::Roll},
+    // 16-17 woman: the lift's second half as a verse, dropping out for the skull.
+    {.role = R::Verse, .passage = Lift, .bar = 2, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Up16, .melody = true, .second = S::Echo, .crash = true},
+    {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Echo, .ending = E::Drop},
+    // 18-22 the skull waits and its first playback: chord stabs over the bass.
+    {.role = R::Bridge, .passage = Stabs, .bar = 0, .level = 50, .bass = B::Long, .crash = true, .stab = true},
+    {.role = R::Bridge, .passage = Stabs, .bar = 1, .level = 50, .bass = B::Long, .stab = true},
+    {.role = R::Bridge, .passage = Stabs, .bar = 2, .level = 50, .bass = B::Long, .stab = true},
+    {.role = R::Bridge, .passage = Stabs, .bar = 3, .level = 50, .drums = D::Pulse, .bass = B::Long, .stab = true},
+    {.role = R::Bridge, .passage = Stabs, .bar = 4, .level = 54, .drums = D::Four, .bass = B::Pulse8, .crash = true,
+     .stab = true, .ending = E::Toms},
+    // 23-25 playbacks 2-5: the verse's close, a build, and the hook's second phrase.
+    {.role = R::Verse, .passage = Verse, .bar = 1, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Up16, .melody = true, .crash = true},
+    {.role = R::Build, .passage = Lift, .bar = 6, .level = 51, .drums = D::Break, .bass = B::Drive, .pad = 54,
+     .arp = A::Chip, .melody = true, .second = S::Echo, .ending = E::Build},
+    {.role = R::Chorus, .passage = Hook, .bar = 4, .drums = D::Four, .bass = B::Octaves, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    // 26-29 playback 6: the lift as a verse, dropping out for the sea.
+    {.role = R::Verse, .passage = Lift, .bar = 1, .level = 51, .drums = D::Four, .bass = B::Pulse8, .pad = 54,
+     .arp = A::Up16, .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Four, .bass = B::Pulse8, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Counter},
+    {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Break, .bass = B::Octaves, .pad = 54, .arp = A::Chip,
+     .melody = true, .second = S::Counter},
+    {.role = R::Verse, .passage = Lift, .level = 51, .drums = D::Four, .bass = B::Pulse8, .pad = 54, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .ending = E::Drop},
+    // 30-33 voxel sea: a breakdown on the glow.
+    {.role = R::Breakdown, .passage = Glow, .bar = 1, .level = 35, .pad = 64, .arp = A::Bells, .second = S::Counter,
+     .crash = true, .swell = true},
+    {.role = R::Breakdown, .passage = Glow, .level = 35, .bass = B::Long, .pad = 64, .arp = A::Bells, .second = S::Counter},
+    {.role = R::Breakdown, .passage = Glow, .level = 35, .bass = B::Long, .pad = 64, .arp = A::Eighths, .second = S::Counter},
+    {.role = R::Breakdown, .passage = Glow, .level = 31, .drums = D::Pulse, .bass = B::Long, .pad = 64, .arp = A::Eighths,
+     .second = S::Counter},
+    // 34-36 twin rings: the hook's opening and its close.
+    {.role = R::Chorus, .passage = Hook, .bar = 0, .drums = D::Break, .bass = B::Drive, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Chorus, .passage = Hook, .drums = D::Break, .bass = B::Drive, .pad = 58, .arp = A::Chip, .melody = true,
+     .second = S::Counter},
+    {.role = R::Chorus, .passage = Hook, .bar = 6, .drums = D::Four, .bass = B::Octaves, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .crash = true},
+    // 37-39 both rings: a rising verse that turns to F sharp and builds.
+    {.role = R::Verse, .passage = Rise, .bar = 0, .level = 51, .drums = D::Four, .bass = B::Drive, .pad = 58,
+     .arp = A::Up16, .melody = true, .second = S::Counter, .crash = true},
+    {.role = R::Verse, .passage = Rise, .level = 51, .drums = D::Four, .bass = B::Drive, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter},
+    {.role = R::Build, .passage = Rise, .level = 46, .drums = D::Four, .bass = B::Drive, .pad = 58, .arp = A::Up16,
+     .melody = true, .second = S::Counter, .ending = E::Build},
+    // 40 credits: the hook lifted into B major, from its third bar.
+    {.role = R::Chorus, .passage = Hook, .bar = 2, .transpose = 2, .drums = D::Break, .bass = B::Octaves, .pad = 60,
+     .arp = A::Up16, .melody = true, .second = S::Echo, .crash = true},
+    // 41 closing picture: the long B major chord.
+    {.role = R::Outro, .passage = Close, .bar = 0, .level = 60, .transpose = 2, .drums = D::HalfTime, .bass = B::Long,
+     .pad = 64, .arp = A::Bells, .melody = true, .crash = true, .ending = E::Tail},
 };
 static_assert(std::size(Orders) + 1 == std::size(Targets));
 
-TuneSheet sheet() {
-    TuneSheet s;
-    s.title = "Kalmora - part two";
-    s.targetsMs = Targets;
-    s.baseBpm = BaseBpm;
-    s.orders = Orders;
-    s.passages = Passages;
-    s.tone = synth::Tone::Bright;
-    s.vibrato = 0x61;  // about 5 Hz, narrow
-    return s;
-}
+constexpr TuneSheet Sheet{
+    .title = "Kalmora - part two",
+    .targetsMs = Targets,
+    .baseBpm = BaseBpm,
+    .orders = Orders,
+    .passages = Passages,
+    .tone = synth::Tone::Bright,
+    .vibrato = 0x61,  // about 5 Hz, narrow
+    // kick, snare, hats, bass, pad, second voice, arpeggio, lead
+    .mixPercent = {112, 123, 71, 175, 88, 185, 126, 210},
+};
 
 }  // namespace
 
-std::span<const int32_t> partTwoTargetsMs() { return Targets; }
-std::vector<OrderTiming> planPartTwo() { return planOrders(Targets, BaseBpm); }
-Song composePartTwo() { return composeTune(sheet()); }
-Bytes makePartTwoModule() { return writeGdm(composePartTwo()); }
+const TuneSheet& partTwoSheet() { return Sheet; }
+Bytes makePartTwoModule() { return writeGdm(composeTune(Sheet)); }
 
 KALMORA_PACK_MODULE(pack::PackId::PartTwo, makePartTwoModule);
 

@@ -28,33 +28,47 @@ std::vector<int> fixedOrders(std::span<const int32_t> targetsMs) {
 namespace {
 
 constexpr int MaxAdjustRows = 8;
-constexpr int64_t Tolerance = PlanRate / 20;  // 50 ms: half of what the scenes allow
+constexpr int64_t Tolerance = PlanRate * 12 / 1000;  // 12 ms: inside the 15 ms the scenes allow
 
-// How a section's sixteenths are shared out among its orders; empty when they cannot be.
-std::vector<int> splitSection(int steps, int orders) {
+// How a section's whole beats are shared out among its orders, weighed by their shares; empty when
+// they cannot be. Whole bars go by the largest remainder, at least one to each order; a section
+// with more orders than bars is cut at beats, evenly.
+std::vector<int> splitSection(int steps, std::span<const uint8_t> shares) {
+    const int orders = int(shares.size());
     std::vector<int> out(size_t(orders), 0);
-    if (steps < orders) return {};
     const int fill = steps % StepsPerBar, bars = steps / StepsPerBar;
-    int unit = StepsPerBar, units = bars, rest = fill;
     if (bars < orders) {
-        // More orders than bars: the orders are cut at beats (or, failing that, at sixteenths).
-        unit = steps / 4 >= orders ? 4 : 1;
-        units = steps / unit;
-        rest = steps % unit;
+        const int beats = steps / 4;
+        if (beats < orders) return {};
+        for (int k = 0; k < orders; ++k) out[size_t(k)] = 4 * (beats / orders + (k < beats % orders ? 1 : 0));
+        return out;
     }
-    for (int k = 0; k < orders; ++k) out[size_t(k)] = unit * (units / orders + (k < units % orders ? 1 : 0));
-    out.back() += rest;
+    // A bar for every order; the other bars by share, what is left by the largest remainder.
+    int total = 0;
+    for (uint8_t w : shares) total += std::max<int>(w, 1);
+    const int spare = bars - orders;
+    std::vector<int> remainder(static_cast<size_t>(orders));
+    int left = spare;
+    for (int k = 0; k < orders; ++k) {
+        const int weighed = spare * std::max<int>(shares[size_t(k)], 1);
+        out[size_t(k)] = 1 + weighed / total;
+        remainder[size_t(k)] = weighed % total;
+        left -= weighed / total;
+    }
+    for (; left > 0; --left) {
+        const size_t most = size_t(std::max_element(remainder.begin(), remainder.end()) - remainder.begin());
+        ++out[most];
+        remainder[most] = -1;
+    }
+    for (int& n : out) n *= StepsPerBar;
+    out.back() += fill;
     return out;
 }
 
-// A short bar costs more the less it divides into beats.
+// A short bar of whole beats: two beats sit best, one or three a little less.
 double fillCost(int fill) {
     if (fill == 0) return 0;
-    if (fill < 4) return 8;  // less than a beat is a stumble, not a bar
-    if (fill == 8) return 2;
-    if (fill % 4 == 0) return 2.5;
-    if (fill % 2 == 0) return 4;
-    return 5;
+    return fill == 8 ? 2 : 2.5;
 }
 
 struct Candidate {
@@ -66,12 +80,15 @@ struct Candidate {
 
 }  // namespace
 
-std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int baseBpm) {
+std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int baseBpm, std::span<const uint8_t> shares) {
     if (targetsMs.size() < 2) throw GdmError("a tune needs at least one order and an end time");
     if (targetsMs[0] != 0) throw GdmError("the first order starts the music");
     if (targetsMs.back() == Between) throw GdmError("the end of a tune needs a time");
     const std::vector<int> firsts = fixedOrders(targetsMs);
     const int orderCount = int(targetsMs.size()) - 1;
+    if (!shares.empty() && int(shares.size()) != orderCount) throw GdmError("one share per order");
+    const std::vector<uint8_t> even(size_t(orderCount), 1);
+    if (shares.empty()) shares = even;
     std::vector<OrderTiming> plan;
     int64_t start = 0;
     int previousTempo = baseBpm;  // the song starts at its base tempo, or changes it at once
@@ -88,11 +105,12 @@ std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int base
             const double tempoCost = (tempo != previousTempo ? 6.0 : 0.0) +
                                      0.5 * std::abs(tempo - baseBpm) + 0.1 * (tempo - baseBpm) * (tempo - baseBpm);
             const int nearest = int(wanted / step);
-            const int lowest = last ? (nearest + StepsPerBar - 1) / StepsPerBar * StepsPerBar : nearest - 2;
-            const int highest = last ? lowest + StepsPerBar : nearest + 3;
+            const int lowest = last ? (nearest + StepsPerBar - 1) / StepsPerBar * StepsPerBar : nearest - 6;
+            const int highest = last ? lowest + StepsPerBar : nearest + 6;
             for (int steps = std::max(orders, lowest); steps <= highest; ++steps) {
                 if (last && steps % StepsPerBar != 0) continue;  // the song ends on a whole bar
-                std::vector<int> split = splitSection(steps, orders);
+                if (steps % 4 != 0) continue;  // a short bar is whole beats: less would stumble
+                std::vector<int> split = splitSection(steps, shares.subspan(size_t(first), size_t(orders)));
                 if (split.empty()) continue;
                 const int longest = *std::max_element(split.begin(), split.end());
                 const bool coarse = longest > MaxRows;
@@ -108,7 +126,7 @@ std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int base
                 const int64_t error = residual - adjust * tick;
                 if (last ? (error > 0 || -error > 3 * PlanRate) : std::llabs(error) > Tolerance) continue;
                 const double cost = tempoCost + (last ? 0.0 : fillCost(steps % StepsPerBar)) + 0.5 * std::abs(adjust) +
-                                    (coarse ? 3.0 : 0.0) + (last ? 0.2 : 100.0) * double(std::llabs(error)) / PlanRate;
+                                    (coarse ? 3.0 : 0.0) + (last ? 0.2 : 300.0) * double(std::llabs(error)) / PlanRate;
                 if (cost < best.cost) best = Candidate{cost, tempo, steps, adjust, coarse, split};
             }
         }

@@ -5,8 +5,8 @@
 // that it may end in one short fill bar; it plays at one tempo, set (if it changes) at its first
 // row, so a tune changes tempo at most once per section. What whole sixteenths cannot reach is
 // made up by a few rows at one tick more or less per row at the very end of the section. The
-// orders of a section share its bars evenly; only a section with more orders than bars cuts its
-// orders at beats.
+// orders of a section share its bars by their shares (evenly unless told); only a section with
+// more orders than bars cuts its orders at beats. A short bar is always whole beats.
 //
 // Frames are counted as libopenmpt renders them at 48 kHz: a tick is floor(120000 / tempo) frames.
 #pragma once
@@ -50,8 +50,9 @@ struct OrderTiming {
     int bars() const { return steps / StepsPerBar; }
 };
 
-// Plans every order. Throws GdmError when a fixed target cannot be met within 50 ms.
-std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int baseBpm);
+// Plans every order; `shares` (one per order, or none for all 1) weighs how a section's bars are
+// shared among its orders. Throws GdmError when a fixed target cannot be met within 12 ms.
+std::vector<OrderTiming> planOrders(std::span<const int32_t> targetsMs, int baseBpm, std::span<const uint8_t> shares = {});
 
 // The sections' first orders: every order whose target is fixed.
 std::vector<int> fixedOrders(std::span<const int32_t> targetsMs);

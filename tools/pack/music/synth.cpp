@@ -78,12 +78,15 @@ void fadeOutTail(Signal& s, size_t frames) {
     }
 }
 
-Sample finish(const char* name, const Signal& s, uint16_t c4Rate, uint8_t volume, std::optional<uint32_t> loopStart = {}) {
+// Every sample starts from silence and rises over `riseFrames` (at least a millisecond at the
+// highest pitch the tunes play it), so no note starts with a click.
+Sample finish(const char* name, Signal s, uint16_t c4Rate, int64_t riseFrames, std::optional<uint32_t> loopStart = {}) {
+    const int64_t rise = std::min<int64_t>(riseFrames, int64_t(s.size()));
+    for (int64_t n = 0; n < rise; ++n) s[size_t(n)] = int32_t(int64_t(s[size_t(n)]) * n / rise);
     Sample out;
     out.name = name;
     out.data = toUnsigned8(s);
     out.c4Rate = c4Rate;
-    out.volume = volume;
     out.loopStart = loopStart;
     return out;
 }
@@ -150,11 +153,12 @@ Signal metalBank(int64_t rate, int64_t length, int64_t multiplier, int64_t decay
     return s;
 }
 
-// A soft knee towards the signal's own peak, x * 2p / (p + |x|): louder body, the same peak.
-void saturate(Signal& s) {
+// A soft knee towards the signal's own peak, x * (k + 1)p / (kp + |x|): louder body, the same
+// peak. Knee 1 is strong (quiet parts twice as loud); higher knees are gentler.
+void saturate(Signal& s, int64_t knee = 1) {
     int64_t peak = 1;
     for (int32_t v : s) peak = std::max<int64_t>(peak, std::llabs(v));
-    for (int32_t& v : s) v = int32_t(int64_t(v) * 2 * peak / (peak + std::llabs(v)));
+    for (int32_t& v : s) v = int32_t(int64_t(v) * (knee + 1) * peak / (knee * peak + std::llabs(v)));
 }
 
 // Adds `other` times num/den to `into` (same length or shorter).
@@ -199,9 +203,32 @@ std::vector<uint8_t> toUnsigned8(const std::vector<int32_t>& signal, int32_t pea
 }
 
 Sample kick(Tone tone) {
+    // The beater's click: the pitch falls from 1.6 kHz within a couple of milliseconds and a short
+    // burst of bright noise rides on it; then the body drops from about 160 Hz to 48 Hz.
     const bool warm = tone == Tone::Warm;
-    const Signal s = sweptDrum(22050, 11025, warm ? 150000 : 185000, 47000, 700, warm ? 4800 : 3600, 9000);
-    return finish("kick", s, 22050, 64);
+    constexpr int64_t rate = 32000, length = 14000;
+    Signal s(size_t(length), 0);
+    Decay clickSweep{.timeConstant = 70}, bodySweep{.timeConstant = warm ? 1300 : 1000};
+    Decay level{.timeConstant = warm ? 7000 : 5600}, burst{.timeConstant = 90};
+    Noise noise{0x1234567u};
+    LowPass low, top;
+    const int64_t clickInc = phaseIncrement(1600000, rate), bodyInc = phaseIncrement(warm ? 150000 : 170000, rate),
+                  endInc = phaseIncrement(48000, rate);
+    uint32_t phase = 0;
+    for (int64_t n = 0; n < length; ++n) {
+        const int32_t lv = level.step();
+        int32_t v = int32_t((int64_t(sine(phase)) * lv) >> 15);
+        // Noise between about 1 and 6 kHz: what the ear hears as the beater.
+        const int32_t raw = top.process(noise.next(), 40000);
+        const int32_t bright = raw - low.process(raw, 13000);
+        v += int32_t((int64_t(bright) * burst.step()) >> 15) * (warm ? 3 : 4) / 4;
+        s[size_t(n)] = v;
+        phase += uint32_t(endInc + (((bodyInc - endInc) * bodySweep.step()) >> 15) +
+                          (((clickInc - bodyInc) * clickSweep.step()) >> 15));
+    }
+    saturate(s);
+    fadeOutTail(s, size_t(rate / 50));
+    return finish("kick", s, uint16_t(rate), 32);
 }
 
 Sample snare(Tone tone) {
@@ -225,26 +252,35 @@ Sample snare(Tone tone) {
                        int32_t((int64_t(bright) * crack.step()) >> 15) / 2;
         phase += uint32_t(bottomInc + (((topInc - bottomInc) * sweep.step()) >> 15));
     }
+    // Twice through the soft knee: the crack keeps its edge and the body and wires carry.
+    saturate(s);
     saturate(s);
     fadeOutTail(s, 600);
-    return finish("snare", s, uint16_t(rate), 64);
+    return finish("snare", s, uint16_t(rate), 40);
 }
 
+// The metal rings are spiky; a soft knee twice over gives them the body of a real cymbal, so
+// that at a sensible volume they are heard as much as the other drums.
 Sample closedHat() {
-    Signal s = metalBank(44100, 5300, 2, 1300, 150);
-    mix(s, metalNoise(5300, 500, 0x51EDu, 60000), 1, 3);
-    return finish("closed hat", s, 44100, 64);
+    Signal s = metalBank(44100, 6600, 2, 2000, 0);
+    mix(s, metalNoise(6600, 900, 0x51EDu, 60000), 1, 2);
+    saturate(s);
+    saturate(s);
+    return finish("closed hat", s, 44100, 48);
 }
 Sample openHat() {
-    Signal s = metalBank(44100, 22000, 2, 6000, 200);
-    mix(s, metalNoise(22000, 4000, 0x0FE7u, 56000), 1, 3);
-    return finish("open hat", s, 44100, 64);
+    Signal s = metalBank(44100, 22000, 2, 7000, 0);
+    mix(s, metalNoise(22000, 5000, 0x0FE7u, 56000), 1, 2);
+    saturate(s);
+    saturate(s);
+    return finish("open hat", s, 44100, 48);
 }
 Sample crash() {
     // The bank an octave below the hats' ring, with a splash of noise on top.
-    Signal s = metalBank(32000, 80000, 1, 26000, 2400);
+    Signal s = metalBank(32000, 80000, 1, 26000, 800);
     mix(s, metalNoise(80000, 9000, 0xC4A5Au, 50000), 2, 3);
-    return finish("crash", s, 32000, 64);
+    saturate(s);
+    return finish("crash", s, 32000, 96);
 }
 
 Sample riser() {
@@ -265,7 +301,7 @@ Sample riser() {
 
 Sample tom() {
     const Signal s = sweptDrum(22050, 9900, 140000, 88000, 1300, 4400, 3000);
-    return finish("tom", s, 22050, 64);
+    return finish("tom", s, 22050, 48);
 }
 
 Sample bass(Tone tone) {
@@ -284,7 +320,7 @@ Sample bass(Tone tone) {
         const int64_t fade = n < loop ? int64_t(loop - n) * (loop - n) / loop : 0;  // quadratic, 0 at the loop
         s[n] = mellow[n] + int32_t(int64_t(bright[n]) * fade / loop);
     }
-    return finish(tone == Tone::Warm ? "bass" : "bright bass", s, c4RateForPeriod(128), 64, loop);
+    return finish(tone == Tone::Warm ? "bass" : "bright bass", s, c4RateForPeriod(128), 96, loop);
 }
 
 std::array<int, 4> padIntervals(bool major, int inversion) {
@@ -314,12 +350,13 @@ Sample pad(bool major, int inversion, Tone tone) {
             addHarmonics(s, loopIncrement(uint32_t(int32_t(cycles) + d), loopLog2), harmonics,
                          [&](int h) { return sawWeight(h, corner); }, amps[v] / 3, phases);
     }
-    // A short rise, so that a chord change sounds at once without a click.
-    for (uint32_t n = 0; n < attack; ++n) s[n] = int32_t(int64_t(s[n]) * n / attack);
+    // The partials' peaks meet now and then; a gentle knee keeps them from standing out.
+    saturate(s, 3);
+    // The short rise (in finish) lets a chord change sound at once without a click.
     static constexpr const char* names[2][2][3] = {
         {{"pad minor", "pad minor 6", "pad minor 6-4"}, {"pad major", "pad major 6", "pad major 6-4"}},
         {{"strings minor", "strings minor 6", "strings minor 6-4"}, {"strings major", "strings major 6", "strings major 6-4"}}};
-    return finish(names[warm ? 0 : 1][major ? 1 : 0][inversion % 3], s, c4RateForPeriod(128), 64, attack);
+    return finish(names[warm ? 0 : 1][major ? 1 : 0][inversion % 3], s, c4RateForPeriod(128), attack, attack);
 }
 
 Sample stab(bool major) {
@@ -334,12 +371,9 @@ Sample stab(bool major) {
             addHarmonics(s, loopIncrement(uint32_t(int32_t(v.cycles) + 2 * d), loopLog2), 18,
                          [&](int h) { return sawWeight(h, 12); }, v.amp / 3, phases);
     Decay level{.timeConstant = 7000};
-    for (size_t n = 0; n < length; ++n) {
-        const int32_t attackRamp = n < 200 ? int32_t(n * 32767 / 200) : 32767;
-        s[n] = int32_t((((int64_t(s[n]) * level.step()) >> 15) * attackRamp) >> 15);
-    }
+    for (size_t n = 0; n < length; ++n) s[n] = int32_t((int64_t(s[n]) * level.step()) >> 15);
     fadeOutTail(s, 2000);
-    return finish(major ? "stab major" : "stab minor", s, c4RateForPeriod(128), 64);
+    return finish(major ? "stab major" : "stab minor", s, c4RateForPeriod(128), 200);
 }
 
 Sample lead(Tone tone) {
@@ -366,20 +400,21 @@ Sample lead(Tone tone) {
         const int64_t level = 65536 + 22938 * fall / head;
         s[n] = int32_t((int64_t(body[n]) * level >> 16) + int64_t(edge[n]) * fall / head / 2);
     }
-    return finish(warm ? "lead" : "bright lead", s, c4RateForPeriod(64), 64, head);
+    return finish(warm ? "lead" : "bright lead", s, c4RateForPeriod(64), 128, head);
 }
 
 Sample voice(Tone tone) {
     // A round flute-like tone for the counter-melody: mostly fundamental, a little second and third.
+    // A short head rises from silence; the loop after it is one whole period of every partial.
     constexpr int loopLog2 = 14;
-    constexpr uint32_t loop = 1u << loopLog2;
-    Signal s(size_t(loop), 0);
+    constexpr uint32_t loop = 1u << loopLog2, head = 256;
+    Signal s(size_t(head + loop), 0);
     const bool warm = tone == Tone::Warm;
     addSine(s, loopIncrement(256, loopLog2), 32767);
     addSine(s, loopIncrement(512, loopLog2), warm ? 6000 : 9000, 0x40000000u);
     addSine(s, loopIncrement(768, loopLog2), warm ? 7000 : 5000, 0x20000000u);
     addSine(s, loopIncrement(255, loopLog2), 9000, 0x60000000u);
-    return finish(warm ? "voice" : "bright voice", s, c4RateForPeriod(64), 64, 0);
+    return finish(warm ? "voice" : "bright voice", s, c4RateForPeriod(64), 192, head);
 }
 
 Sample pluck() {
@@ -399,7 +434,7 @@ Sample pluck() {
         s[n] = int32_t(avg * 65200 / 65536);
     }
     fadeOutTail(s, 3000);
-    return finish("pluck", s, c4RateForPeriod(129, 2), 64);
+    return finish("pluck", s, c4RateForPeriod(129, 2), 96);
 }
 
 Sample bell() {
@@ -419,7 +454,7 @@ Sample bell() {
         }
     }
     fadeOutTail(s, 4000);
-    return finish("bell", s, uint16_t(rate / 2), 64);
+    return finish("bell", s, uint16_t(rate / 2), 128);
 }
 
 }  // namespace pack::music::synth

@@ -1,23 +1,18 @@
 // The two music modules of the packs. Each tune's order targets (when each fixed order must
 // start, in milliseconds from the start of the music, plus the earliest end) sit at the top of its
-// own source file; the planner derives every order's bars and tempo from them.
+// own source file, with its sheet; the planner derives every order's bars and tempo from them.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <vector>
-
 #include "tools/pack/music/gdm.h"
-#include "tools/pack/music/planner.h"
 
 namespace pack::music {
 
-Song composePartOne();  // 29 orders, moody and broad, D minor
-Song composePartTwo();  // 42 orders, faster and brighter, A major
-std::span<const int32_t> partOneTargetsMs();  // 29 order starts (or Between) + the earliest end
-std::span<const int32_t> partTwoTargetsMs();  // 42 order starts (or Between) + the earliest end
-std::vector<OrderTiming> planPartOne();
-std::vector<OrderTiming> planPartTwo();
+struct TuneSheet;
+
+// The sheets the tunes are composed from (arranger.h): part one, 29 orders, moody and broad, in
+// D minor; part two, 42 orders, faster and brighter, in A major.
+const TuneSheet& partOneSheet();
+const TuneSheet& partTwoSheet();
 
 Bytes makePartOneModule();
 Bytes makePartTwoModule();

@@ -1,10 +1,12 @@
 // heli.fgd: the valley the helicopter rises from: a clear sky with a few clouds, snow-capped
-// grey mountains, green hills below them and a sandy plain in front.
+// grey mountains whose slopes overlap, nearer ones in front, green hills below them and golden
+// fields in front.
 //
 // Palette: four ramps of 64, dark to bright, one per base colour a lit mesh can use:
-//   0-63 steel grey (the mountains), 64-127 olive green (the hills), 128-191 sky blue (the sky),
-//   192-255 sand (the plain). The plain is drawn in flat bands, since every lone value of C0h or
-//   more costs two bytes.
+//   0-63 steel grey (the mountains, the helicopter's metal), 64-127 olive green (the hills, its
+//   markings), 128-191 sky blue (the sky, its glass), 192-255 amber (the fields in the ramp's
+//   darker half, its paint lit up the whole ramp, so it stands out against the hills). The
+//   fields are drawn in flat bands, since every lone value of C0h or more costs two bytes.
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part1/paint.h"
 #include "tools/pack/art/part1/pictures.h"
@@ -25,7 +27,7 @@ std::optional<Image> renderHeliLandscape(int detail) {
     gradient(image, 0, 64, {{6, 8, 14}, {60, 66, 82}, {140, 146, 162}, {250, 252, 255}});
     gradient(image, 64, 64, {{4, 10, 2}, {40, 70, 20}, {110, 150, 50}, {220, 240, 150}});
     gradient(image, 128, 64, {{4, 10, 40}, {30, 80, 170}, {110, 170, 230}, {240, 250, 255}});
-    gradient(image, 192, 64, {{20, 10, 4}, {110, 70, 30}, {200, 160, 100}, {255, 240, 200}});
+    gradient(image, 192, 64, {{24, 10, 2}, {124, 62, 16}, {226, 146, 36}, {255, 212, 104}, {255, 246, 220}});
 
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) image.at(x, y) = static_cast<uint8_t>(128 + 22 + y * 30 / 120);
@@ -41,12 +43,15 @@ std::optional<Image> renderHeliLandscape(int detail) {
     // Peaks: each a ridge rising to an apex; the skyline is the highest ridge over each column.
     struct Peak {
         int x, top, left, right;  // apex column and row; pixels of drop per column to each side (x 8)
+        int depth;                // nearer mountains have smaller depths
+        double lean;              // columns the lit side's edge moves right per row below the apex
     };
     std::vector<Peak> peaks;
     for (int k = 0; k < 9; ++k) {
         const uint32_t h = hash3(k, 1, Seed);
         peaks.push_back({-20 + k * 44 + static_cast<int>(h % 30u), 62 + static_cast<int>((h >> 8) % 34u),
-                         5 + static_cast<int>((h >> 16) % 6u), 6 + static_cast<int>((h >> 20) % 7u)});
+                         5 + static_cast<int>((h >> 16) % 6u), 6 + static_cast<int>((h >> 20) % 7u),
+                         static_cast<int>(hash3(k, 2, Seed) % 1000u), -0.2 + 0.15 * static_cast<int>((h >> 24) % 5u)});
     }
     std::vector<int> hillTop(Width);
     for (int x = 0; x < Width; ++x) hillTop[x] = 138 - roundInt(26.0 * (tileFbm(x, 0, 640, 4, 4, 0.5, Seed + 2) - 0.3));
@@ -57,23 +62,30 @@ std::optional<Image> renderHeliLandscape(int detail) {
     }
     for (int x = 0; x < Width; ++x) {
         for (int y = 40; y < 150; ++y) {
-            // The nearest ridge above this pixel decides its facet.
-            int owner = -1, best = 1 << 20;
+            // Of the ridges above this pixel the nearest mountain's owns it, so nearer slopes cut
+            // across the ones behind them.
+            int owner = -1, best = 0, nearest = 1 << 20;
             for (size_t k = 0; k < peaks.size(); ++k) {
                 const Peak& p = peaks[k];
                 const int d = x - p.x;
                 const int ridge = p.top + (d < 0 ? -d * p.left : d * p.right) / 8 +
                                   roundInt(5.0 * (tileFbm(x, k * 7.0, 640, 40, 2, 0.5, Seed + 1) - 0.5));
-                if (ridge <= y && ridge < best) {
+                if (ridge <= y && p.depth < nearest) {
+                    nearest = p.depth;
                     best = ridge;
                     owner = static_cast<int>(k);
                 }
             }
             if (owner < 0) continue;
             const Peak& p = peaks[size_t(owner)];
-            const bool litSide = x < p.x;
             const double n = tileFbm(x * 1.0, y * 1.5, 640, 20, 3, 0.55, Seed + 3);
-            double v = (litSide ? 36.0 : 18.0) + (n - 0.5) * 22.0 - (y - best) * 0.10;
+            // The spur from the summit leans as it comes down; gullies fan out from the summit.
+            const double below = y - p.top + 6.0;
+            const bool litSide = x < p.x + (y - p.top) * p.lean + 3.0 * (n - 0.5);
+            double fan = (x - p.x) / below * 3.0 + n * 0.5;
+            fan -= floorInt(fan);
+            double v = (litSide ? 38.0 : 17.0) + (n - 0.5) * 18.0 - (y - best) * 0.10;
+            if (fan < 0.07 && y - best > 8) v -= litSide ? 8.0 : 4.0;
             // Snow on the upper part of each peak, ragged at its lower edge.
             if (y < p.top + 20 + roundInt(10.0 * (n - 0.5) * 2.0) && y < 96) v = litSide ? 60.0 : 44.0 + (n - 0.5) * 8.0;
             image.at(x, y) = shade(0, v);
@@ -110,7 +122,7 @@ std::optional<Image> renderHeliLandscape(int detail) {
             const int lane = floorInt((x - 160.0) * 3.0 / (y - 150.0));
             const int band = floorInt(900.0 / (y - 150.0));
             const uint32_t field = hash3(lane, band, Seed + 12) % 3u;
-            int v = 22 + (y - 170) / 3 + static_cast<int>(field) * 6;
+            int v = 15 + (y - 170) / 3 + static_cast<int>(field) * 5;
             image.at(x, y) = static_cast<uint8_t>(192 + clampInt(v, 1, 63));
         }
     }

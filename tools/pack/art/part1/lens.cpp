@@ -20,8 +20,9 @@ constexpr int Width = 64, Height = 54;
 constexpr double CentreX = 31.5, CentreY = 26.5, Radius = 26.5;
 
 // How far out the sphere samples, as a multiple of the pixel's own distance from the middle,
-// the sign meaning upside down: 0.55 in the middle, 1.3 at the rim.
-double spread(double rho2) { return 0.55 + 0.75 * rho2; }
+// the sign meaning upside down: 0.55 in the middle, rising steeply to 2.65 at the rim, so the
+// outer ring of the ball shows a squeezed wide view (the letters and the floor bending round it).
+double spread(double rho2) { return 0.55 + 0.6 * rho2 + 1.5 * rho2 * rho2 * rho2; }
 
 // Rounds v to a multiple of q (q >= 1).
 int quantise(double v, int q) { return roundInt(v / q) * q; }

@@ -1,10 +1,17 @@
 // graymarb.fgd and graymar2.fgd: the marble melt's two pictures and the donuts' palette.
-// graymarb is a pale grey marble: soft clouding crossed by dark, branching veins. graymar2 is a
-// wide panel of the same marble with carved letters of dark polished stone in it, "NORVA" and
-// "KALMORA" under it, with bright bevels, on colour 0; the melt shows the panel over the marble
-// (only the letters differ at first) and smears it all down and to the right.
-// Values 0 and 63 keep the marble beneath, so the letters use 1..62 only, and rows 0 and 199 are
-// all 0.
+// graymarb is a pale grey marble, soft clouding crossed by dark branching veins, with a plaque of
+// dark polished stone set into it: a bevelled rim round "NORVA" and "KALMORA" in silver, each
+// letter edged with a fine bright line, and fine pale veins in the stone. graymar2 marks the
+// plaque's inside as melting and holds the same inside, so the melt starts from the picture the
+// viewer has just seen faded in: the fine lines and veins dissolve first, then the letters soften
+// and run down and to the right, and the last pass, the donuts' backdrop, keeps soft glowing
+// letters in a crisp rim on the marble.
+// Melting pixels average five neighbours with a truncating division, so areas of varied values
+// darken pass after pass while flat ones keep their value: the letters and the stone are flat
+// inside. The pixels round the melting inside (0 or 63, both keep the marble) are what the blur
+// reads beyond it: 0 above and left of the middle, 63 below and right, so the inside melts into a
+// shadow under the rim's top-left edges and a soft light along its bottom-right ones, as a
+// recessed panel lit from the top left. Rows 0 and 199 are all 0.
 //
 // Palette (both pictures): four ramps of 64, dark to bright: 0-63 marble grey, 64-127 copper red,
 // 128-191 azure, 192-255 gold. The rings of the next scene light their faces up these ramps.
@@ -45,14 +52,79 @@ double marble(double x, double y, uint32_t seed) {
 
 }  // namespace
 
+namespace {
+
+// The plaque: its outline, the inside that melts (the outline less the rim) and the letters.
+struct Plaque {
+    Mask outline{Width, Height}, inside{Width, Height}, letters{Width, Height};
+    std::vector<int> rimDistance, letterInside, letterOutside;
+};
+
+const Plaque& plaque() {
+    static const Plaque p = [] {
+        Plaque made;
+        fillPolygon(made.outline, {14, 28, 306, 28, 314, 36, 314, 164, 306, 172, 14, 172, 6, 164, 6, 36});
+        fillPolygon(made.inside, {19, 34, 301, 34, 308, 41, 308, 159, 301, 166, 19, 166, 12, 159, 12, 41});
+        const int bigCell = 8, bigSpacing = 8, smallCell = 5, smallSpacing = 5;
+        const int bigWidth = logoTextWidth("NORVA", bigCell, bigSpacing);
+        const int smallWidth = logoTextWidth("KALMORA", smallCell, smallSpacing);
+        drawLogoText(made.letters, "NORVA", (Width - bigWidth) / 2 - 4, 46, bigCell, bigSpacing, 0.10);
+        drawLogoText(made.letters, "KALMORA", (Width - smallWidth) / 2 - 2, 46 + 7 * bigCell + 13, smallCell, smallSpacing, 0.10);
+        made.rimDistance = insideDistance(made.outline);
+        made.letterInside = insideDistance(made.letters);
+        made.letterOutside = outsideDistance(made.letters);
+        return made;
+    }();
+    return p;
+}
+
+// The plaque's inside at a pixel, 1..62: flat silver letters with a bevel, a dark groove and a
+// fine bright line round them, on flat dark stone with fine pale veins.
+int plaqueInside(int x, int y, int q) {
+    const Plaque& p = plaque();
+    const size_t i = size_t(y) * Width + size_t(x);
+    int v;
+    if (p.letters.bits[i]) {
+        // Silver chrome: the sky above the horizon, a dark band, the bright ground below.
+        const int t = (y - (y < 110 ? 46 : 115)) * 100 / (y < 110 ? 56 : 35);
+        v = t < 48 ? 60 - t / 4 : (t < 58 ? 34 : 44 + (t - 58) / 3);
+        const double light = bevelLight(p.letters, p.letterInside, x, y, 2);
+        if (light > 0.3) v = 62;
+        else if (light < -0.3) v = 26;
+    } else if (p.letterOutside[i] <= 3) {
+        v = 4;
+    } else if (p.letterOutside[i] <= 6) {
+        v = 60;
+    } else {
+        const double t = tileFbm(x, y, 512, 5, 5, 0.6, Seed + 21u);
+        double vein = dsin(((x * 0.6 - y * 0.9) / 30.0 + t * 6.0) * Pi);
+        vein = vein < 0 ? -vein : vein;
+        v = vein < 0.05 ? 46 : (vein < 0.12 ? 24 : 12);
+        return v;  // the stone keeps its own values at every detail level: few of them, flat
+    }
+    return clampInt(roundInt(double(v) / q) * q, 1, 62);
+}
+
+}  // namespace
+
 std::optional<Image> renderMarble(int detail) {
     if (detail > 6) return std::nullopt;
     const int q = 1 + detail;
+    const Plaque& p = plaque();
     Image image(Width, Height);
     marblePalette(image);
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
-            const int v = roundInt(marble(x, y, Seed) * 62.0 / q) * q;
+            int v;
+            if (p.inside.inside(x, y)) {
+                v = plaqueInside(x, y, q);
+            } else if (p.outline.inside(x, y)) {
+                // The rim: bright where it faces the light, dark where it turns away.
+                const double light = bevelLight(p.outline, p.rimDistance, x, y, 6);
+                v = light > 0.3 ? 58 : (light < -0.3 ? 8 : 30);
+            } else {
+                v = roundInt(marble(x, y, Seed) * 62.0 / q) * q;
+            }
             image.at(x, y) = static_cast<uint8_t>(clampInt(v, 1, 62));
         }
     return image;
@@ -61,32 +133,19 @@ std::optional<Image> renderMarble(int detail) {
 std::optional<Image> renderMeltLetters(int detail) {
     if (detail > 6) return std::nullopt;
     const int q = 1 + detail;
+    const Plaque& p = plaque();
     Image image(Width, Height);
     marblePalette(image);
-    // The melting slab: a rounded panel that starts out as the marble itself, so only the
-    // letters show until it runs.
-    Mask slab(Width, Height);
-    fillPolygon(slab, {14, 30, 306, 30, 314, 38, 314, 162, 306, 170, 14, 170, 6, 162, 6, 38});
-    Mask letters(Width, Height);
-    const int bigCell = 9, bigSpacing = 8, smallCell = 5, smallSpacing = 5;
-    const int bigWidth = logoTextWidth("NORVA", bigCell, bigSpacing);
-    const int smallWidth = logoTextWidth("KALMORA", smallCell, smallSpacing);
-    drawLogoText(letters, "NORVA", (Width - bigWidth) / 2 - 4, 40, bigCell, bigSpacing, 0.10);
-    drawLogoText(letters, "KALMORA", (Width - smallWidth) / 2 - 2, 40 + 7 * bigCell + 14, smallCell, smallSpacing, 0.10);
-    const std::vector<int> inDist = insideDistance(letters);
-    for (int y = 1; y < Height - 1; ++y)
+    for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
-            if (!slab.inside(x, y)) continue;
-            double v;
-            if (letters.inside(x, y)) {
-                // Dark polished stone with pale veins, bevelled: the marble turned around.
-                v = 40.0 - marble(x * 1.7 + 300.0, y * 1.7, Seed + 9u) * 30.0;
-                v += bevelLight(letters, inDist, x, y, 3) * 22.0;
+            const size_t i = size_t(y) * Width + size_t(x);
+            if (p.letters.bits[i]) {
+                image.at(x, y) = 63;  // the letters stay crisp, and the stone round them reads them as light
+            } else if (p.inside.inside(x, y) && y > 0 && y < Height - 1) {
+                image.at(x, y) = static_cast<uint8_t>(plaqueInside(x, y, q));
             } else {
-                v = marble(x, y, Seed) * 62.0;
+                image.at(x, y) = 0;
             }
-            const int value = roundInt(v / q) * q;
-            image.at(x, y) = static_cast<uint8_t>(clampInt(value, 1, 62));
         }
     return image;
 }

@@ -84,6 +84,102 @@ void drawSmallLettering(Image& image, const Mask& letters, int top, int height) 
         }
 }
 
+// Paints the mask's pixels with one value (only inside the picture's drawn columns).
+void paint(Image& image, const Mask& mask, uint8_t value) {
+    for (int y = 0; y < Height; ++y)
+        for (int x = FirstColumn; x <= LastColumn; ++x)
+            if (mask.bits[size_t(y) * Width + size_t(x)]) image.at(x, y) = value;
+}
+
+// Landmarks along the way, so every screen of the scroll has something of its own: a lighthouse
+// on a rock with its beam across the sky, a crescent moon, birds over the sun, a castle on the
+// hills before the title and pines on the shore after it. All silhouettes in the near range's darkest colour with a few lights,
+// since flat shapes cost the strips almost nothing.
+constexpr uint8_t Silhouette = 80, Lamp = 48, Window = 54;
+
+void drawLighthouse(Image& image, int detail) {
+    constexpr int X = 338, Lantern = 90;
+    // The beam: a wedge of lighter sky towards the sun, fading with the distance.
+    if (detail < 4)
+        for (int y = 40; y < Horizon; ++y)
+            for (int x = X; x <= 470; ++x) {
+                const int dx = x - X, dy = y - Lantern;
+                if (dx <= 4 || dy * 10 < -dx * 3 || dy * 10 > -dx) continue;
+                const int v = image.at(x, y);
+                if (v >= 1 && v <= 47) image.at(x, y) = static_cast<uint8_t>(clampInt(v + 10 - dx / 14, v, 47));
+            }
+    Mask m(Width, Height);
+    fillPolygon(m, {X - 34.0, 147, X - 22.0, 138, X - 8.0, 135, X + 14.0, 137, X + 26.0, 147});  // the rock
+    fillPolygon(m, {X - 7.0, 136, X - 4.0, Lantern + 6.0, X + 4.0, Lantern + 6.0, X + 7.0, 136});  // the tower
+    fillPolygon(m, {X - 6.0, Lantern + 6.0, X + 6.0, Lantern + 6.0, X + 6.0, Lantern + 4.0, X - 6.0, Lantern + 4.0});
+    fillPolygon(m, {X - 5.0, Lantern - 3.0, X, Lantern - 8.0, X + 5.0, Lantern - 3.0});             // the cap
+    paint(image, m, Silhouette);
+    Mask lamp(Width, Height);
+    fillPolygon(lamp, {X - 4.0, Lantern - 3.0, X + 4.0, Lantern - 3.0, X + 4.0, Lantern + 4.0, X - 4.0, Lantern + 4.0});
+    paint(image, lamp, Lamp);
+    // Its light on the water.
+    for (int y = Horizon + 3; y < Horizon + 30; y += 3)
+        for (int x = X - 2 + (y & 1); x <= X + 2 - (y & 1); ++x) image.at(x, y) = Lamp + 4;
+}
+
+void drawMoon(Image& image) {
+    Mask disc(Width, Height), bite(Width, Height);
+    fillCircle(disc, 424, 30, 11);
+    fillCircle(bite, 430, 26, 10);
+    for (size_t i = 0; i < disc.bits.size(); ++i) disc.bits[i] = disc.bits[i] && !bite.bits[i];
+    paint(image, disc, 139);
+}
+
+void drawBirds(Image& image) {
+    const int birds[][2] = {{470, 64}, {486, 58}, {498, 67}, {540, 52}, {552, 60}};
+    for (const auto& b : birds)
+        for (int k = 0; k <= 4; ++k) {
+            image.at(b[0] - k, b[1] - (k + 1) / 2) = Silhouette;
+            image.at(b[0] + k, b[1] - (k + 1) / 2) = Silhouette;
+        }
+}
+
+void drawCastle(Image& image) {
+    constexpr int X = 640, Ground = 142;
+    Mask m(Width, Height);
+    struct Tower {
+        int x, width, top;
+    };
+    const Tower towers[] = {{X, 14, 104}, {X + 22, 10, 112}, {X + 40, 18, 98}, {X + 64, 10, 114}};
+    fillPolygon(m, {X - 6.0, double(Ground), X - 6.0, 120, X + 74.0, 120, X + 74.0, double(Ground)});  // the wall
+    for (const Tower& t : towers) {
+        fillPolygon(m, {double(t.x), double(Ground), double(t.x), double(t.top), double(t.x + t.width), double(t.top),
+                        double(t.x + t.width), double(Ground)});
+        for (int c = 0; c + 3 <= t.width; c += 4)  // crenellations
+            fillPolygon(m, {double(t.x + c), double(t.top), double(t.x + c), t.top - 3.0, double(t.x + c + 2), t.top - 3.0,
+                            double(t.x + c + 2), double(t.top)});
+    }
+    fillPolygon(m, {X + 49.0, 98, X + 49.0, 80, X + 50.0, 80, X + 50.0, 98});  // the flagpole
+    fillPolygon(m, {X + 50.0, 80, X + 58.0, 83, X + 50.0, 86});
+    paint(image, m, Silhouette);
+    // Lit windows.
+    const int windows[][2] = {{X + 6, 110}, {X + 6, 120}, {X + 46, 104}, {X + 46, 114}, {X + 26, 118}, {X + 67, 120}, {X + 16, 128}, {X + 55, 128}};
+    for (const auto& w : windows)
+        for (int dy = 0; dy < 3; ++dy) {
+            image.at(w[0], w[1] + dy) = Window;
+            image.at(w[0] + 1, w[1] + dy) = Window;
+        }
+}
+
+void drawPines(Image& image) {
+    Mask m(Width, Height);
+    const int pines[][2] = {{906, 28}, {920, 38}, {936, 24}, {951, 34}, {968, 26}, {982, 20}};  // column, height
+    for (const auto& p : pines) {
+        const double x = p[0], base = 142, top = base - p[1];
+        fillPolygon(m, {x - 1, base, x - 1, base - 4, x + 1, base - 4, x + 1, base});
+        for (int tier = 0; tier < 3; ++tier) {
+            const double t = top + tier * p[1] / 4.0, half = 3.0 + tier * 2.0;
+            fillPolygon(m, {x, t, x + half, t + p[1] / 2.5, x - half, t + p[1] / 2.5});
+        }
+    }
+    paint(image, m, Silhouette);
+}
+
 }  // namespace
 
 std::optional<Image> renderPanorama(int detail) {
@@ -170,6 +266,12 @@ std::optional<Image> renderPanorama(int detail) {
         for (int x = x0; x < x0 + length && x <= LastColumn; ++x)
             if (image.at(x, y) >= 160 || image.at(x, y) == 81) image.at(x, y) = v;
     }
+
+    drawLighthouse(image, detail);
+    drawMoon(image);
+    drawBirds(image);
+    drawCastle(image);
+    drawPines(image);
 
     // Lettering. "NORVA" and "PRESENTS" fill the first screen, "KALMORA" and the year the last.
     {

@@ -3,10 +3,10 @@
 // and "KALMORA" in gold chrome with "NORVA" beneath.
 //
 // Palette: two ramps of 128, dark to bright: 0-127 ice blue (sky, floor, the small lettering),
-// 128-255 gold (the title). The meshes light up to 128 steps into a ramp; translucent figures
-// average indices, which stays inside the blue ramp over the sky and floor; the lenses add up to
-// 20 steps and the closing wipe takes 4 at a time, so the picture keeps its blues at 4..107 and
-// its golds at 184..235, away from the ends where a step would leave the ramp.
+// 128-255 dusky blue to gold (the title). The meshes light up to 128 steps into a ramp;
+// translucent figures average indices, which stays inside the blue ramp over the sky and floor;
+// the lenses add up to 20 steps and the closing wipe takes 4 at a time, so the picture keeps its
+// blues at 4..107 and its golds at 208..235, away from the ends where a step would leave the ramp.
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part1/paint.h"
 #include "tools/pack/art/part1/pictures.h"
@@ -23,7 +23,14 @@ std::optional<Image> renderTitle(int detail) {
     if (detail > 3) return std::nullopt;
     Image image(Width, Height);
     gradient(image, 0, 128, {{0, 0, 0}, {4, 10, 40}, {14, 40, 110}, {40, 110, 190}, {120, 200, 240}, {230, 250, 255}, {255, 255, 255}});
-    gradient(image, 128, 128, {{0, 0, 0}, {40, 10, 30}, {110, 40, 30}, {200, 110, 30}, {250, 200, 90}, {255, 245, 200}, {255, 255, 255}});
+    // The gold ramp rises from a dusky blue through mauve to gold, and the letters keep to its
+    // upper part (208..235). A translucent figure averages indices: over the letters, one layer of
+    // it lands in 128..180 and two layers (front and back faces) in 88..152, on both sides of the
+    // ramps' border; with this start both sides read as blues of the figure instead of black holes.
+    // The sculpture's unlit faces turn cool blue and its lit ones gold.
+    const GradientStop gold[] = {{0, {62, 74, 136}},    {300, {128, 104, 124}}, {500, {186, 116, 62}}, {630, {214, 140, 44}},
+                                 {740, {244, 190, 80}}, {850, {255, 236, 170}}, {1000, {255, 255, 255}}};
+    setGradient(image.palette, 128, 128, gold);
 
     // Sky: bands from deep night to the glow over the horizon, a few stars.
     for (int y = 0; y < Horizon; ++y) {
@@ -68,11 +75,11 @@ std::optional<Image> renderTitle(int detail) {
             if (letters.bits[i]) {
                 const int t = (y - top) * 100 / (7 * cell);  // 0 top .. 100 bottom
                 // Chrome: bright at the top, a dark band just under the middle, bright again below.
-                int v = t < 45 ? 235 - t * 40 / 45 : (t < 55 ? 186 : 190 + (t - 55) * 40 / 45);
+                int v = t < 45 ? 235 - t * 20 / 45 : (t < 55 ? 208 : 212 + (t - 55) * 20 / 45);
                 const double light = bevelLight(letters, inDist, x, y, 2);
                 if (light > 0.35) v = 235;
-                else if (light < -0.35) v = 184;
-                image.at(x, y) = static_cast<uint8_t>(clampInt(v, 184, 235));
+                else if (light < -0.35) v = 208;
+                image.at(x, y) = static_cast<uint8_t>(clampInt(v, 208, 235));
             } else if (outDist[i] <= 5) {
                 image.at(x, y) = 4;
             } else if (outDist[i] <= 12 && detail < 3) {

@@ -1,7 +1,11 @@
-// vivid735.fgd: the texture the vivid scene twirls. Interfering waves of whole periods across the
-// 256 x 256 tile (so it repeats seamlessly), their sum mapped to a rainbow that runs round twice,
-// with bright ribs every twelve steps: twirled, the contours become spiralling neon bands.
-// Values 0..191 only (literals stay one byte); 192-255 are unused black.
+// vivid735.fgd: the texture the vivid scene twirls. The twirl samples it at 160 x 100 and stretches
+// it along spirals, so thin bands smear into noise; what survives is large shapes of strong colour
+// against a dark ground. The tile holds sixteen glossy balls in four rows (every other row shifted
+// by half a ball, so it repeats seamlessly), each in one of seven hues with a dark rim, a bright
+// highlight and a black outline, over a deep indigo ground crossed by a faint lattice: twirled,
+// the balls wind into coloured spirals that keep their shape from frame to frame.
+// Palette: 0 black; seven hue ramps of 24 (1-168), dark to bright, each ending near white; 169-190
+// the indigo ground. Values stay below C0h, one byte each.
 #include "tools/pack/art/fgd_encoder.h"
 #include "tools/pack/art/part1/paint.h"
 #include "tools/pack/art/part1/pictures.h"
@@ -9,53 +13,61 @@
 namespace pack::art::part1 {
 namespace {
 
-constexpr int Size = 256, Levels = 192;
-
-// A fully saturated hue, 0..1 round the wheel, piecewise linear.
-Rgb hue(double h) {
-    h -= floorInt(h);
-    const double s = h * 6.0;
-    const int sector = floorInt(s);
-    const double f = s - sector;
-    const int up = roundInt(255.0 * f), down = 255 - up;
-    switch (sector) {
-        case 0: return {255, static_cast<uint8_t>(up), 0};
-        case 1: return {static_cast<uint8_t>(down), 255, 0};
-        case 2: return {0, 255, static_cast<uint8_t>(up)};
-        case 3: return {0, static_cast<uint8_t>(down), 255};
-        case 4: return {static_cast<uint8_t>(up), 0, 255};
-        default: return {255, 0, static_cast<uint8_t>(down)};
-    }
-}
+constexpr int Size = 256, Cell = 64, Hues = 7, HueRamp = 24, Ground = 1 + Hues * HueRamp;
+constexpr int GroundRamp = 22;
 
 void vividPalette(Image& image) {
-    for (int i = 0; i < Levels; ++i) {
-        const Rgb c = hue(static_cast<double>(i) * 2.0 / Levels);
-        // Ribs: brightness rises over each group of twelve and falls back at its end.
-        const int k = i % 12;
-        const int level = k < 9 ? 110 + k * 18 : 256 - (k - 8) * 40;
-        auto scale = [&](uint8_t v) { return static_cast<uint8_t>(clampInt(v * level / 256 + (k == 8 ? 40 : 0), 0, 255)); };
-        image.setColour(i, scale(c.r), scale(c.g), scale(c.b));
+    const Rgb hues[Hues] = {{255, 40, 40}, {255, 150, 0}, {255, 235, 30}, {40, 230, 60},
+                            {0, 220, 255}, {60, 90, 255}, {230, 40, 240}};
+    for (int h = 0; h < Hues; ++h) {
+        const Rgb c = hues[h];
+        const Rgb dark{uint8_t(c.r / 6), uint8_t(c.g / 6), uint8_t(c.b / 6)};
+        gradient(image, 1 + h * HueRamp, HueRamp, {dark, c, {255, 255, 240}});
     }
+    gradient(image, Ground, GroundRamp, {{10, 0, 40}, {50, 20, 120}, {120, 80, 220}});
+}
+
+// A level 0..1000 of hue h's ramp; the detail level coarsens the shading into fewer steps.
+uint8_t shade(int hue, int level, int q) {
+    const int step = clampInt(level, 0, 1000) * (HueRamp - 1) / 1000;
+    return static_cast<uint8_t>(1 + hue * HueRamp + step / q * q);
 }
 
 }  // namespace
 
 std::optional<Image> renderVivid(int detail) {
-    if (detail > 6) return std::nullopt;
+    if (detail > 5) return std::nullopt;
     const int q = 1 + detail;
     Image image(Size, Size);
     vividPalette(image);
-    constexpr double Turn = 2.0 * Pi / Size;
+    constexpr int Radius = 28;
     for (int y = 0; y < Size; ++y)
         for (int x = 0; x < Size; ++x) {
-            const double f = dsin(Turn * 2 * x + 1.3 * dsin(Turn * 3 * y)) + dsin(Turn * 3 * y + 1.1 * dsin(Turn * 2 * x)) +
-                             0.8 * dsin(Turn * (x + 2 * y)) + 0.6 * dsin(Turn * (3 * x - y));
-            // f spans about -3.4 .. 3.4; the palette wraps, so the bands repeat.
-            double t = (f + 4.0) * 0.16;
-            t -= floorInt(t);
-            const int v = (static_cast<int>(t * Levels) / q) * q;
-            image.at(x, y) = static_cast<uint8_t>(clampInt(v, 0, Levels - 1));
+            // The nearest ball centre: rows of four, every other row shifted by half a cell.
+            const int row = y / Cell, shift = (row & 1) * (Cell / 2);
+            const int col = ((x - shift) % Size + Size) % Size / Cell;
+            const int cx = col * Cell + Cell / 2 + shift, cy = row * Cell + Cell / 2;
+            int dx = x - cx, dy = y - cy;
+            if (dx > Size / 2) dx -= Size;
+            if (dx < -Size / 2) dx += Size;
+            const int d2 = dx * dx + dy * dy;
+            const int hue = (row * 3 + col * 2) % Hues;
+            uint8_t v;
+            if (d2 <= Radius * Radius) {
+                // Lit from the upper left: bright towards the highlight, dark at the far rim.
+                const int hx = dx + 9, hy = dy + 9;
+                const int spot = hx * hx + hy * hy;
+                int level = 1000 - spot * 1000 / (Radius * Radius * 3 / 2);
+                if (spot < 20) level = 1000;
+                v = shade(hue, level, q);
+            } else if (d2 <= (Radius + 2) * (Radius + 2)) {
+                v = 0;
+            } else {
+                // The ground: dark indigo with a faint lattice through the gaps between the balls.
+                const bool lattice = ((x + y) & 31) == 0 || ((x - y) & 31) == 0;
+                v = static_cast<uint8_t>(Ground + (lattice && detail < 3 ? 20 : 10));
+            }
+            image.at(x, y) = v;
         }
     return image;
 }

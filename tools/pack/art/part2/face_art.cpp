@@ -8,6 +8,8 @@
 #include "tools/pack/art/part2/face_art.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -161,46 +163,46 @@ std::optional<Image> paintPic5(int detail) {
 
 // --- Credits -------------------------------------------------------------------------------
 
-struct CreditLine {
-    std::string_view text;
-    int scale;
-};
+// One credit: the role word large (21 pixels: three screen pixels per font pixel), the address
+// beneath it in two lines of capitals 7 pixels tall, all centred in the 100 columns that show.
+constexpr int CreditColumns = 100;
 
-std::optional<Image> paintCredit(int detail, std::initializer_list<CreditLine> lines) {
+TextStyle creditStyle(int scale, int detail) {
+    // The regular cut: the title cut's bold letters make "MUSIC" wider than the 100 columns.
+    return TextStyle{.variant = FontVariant::Regular,
+                     .scale = scale,
+                     .spacing = 1,
+                     .rampTop = uint8_t(scale > 1 ? Letters + 31 : Letters + 28),
+                     .rampBottom = uint8_t(scale > 1 ? Letters + 4 : Letters + 14),
+                     .outline = detail < 2,
+                     .outlineColour = uint8_t(Outline),
+                     .shadow = detail < 1,
+                     .shadowColour = uint8_t(Outline + 4),
+                     .shadowDx = scale > 1 ? 2 : 1,
+                     .shadowDy = scale > 1 ? 2 : 1};
+}
+
+std::optional<Image> paintCredit(int detail, std::string_view role, std::string_view mailbox) {
     if (detail > 2) return std::nullopt;
     Image image(320, 200);
     facePalette(image);
     std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(Backdrop));
-    int total = 0;
-    for (const CreditLine& l : lines) total += textHeight({.scale = l.scale}) + 4 * l.scale;
+    const TextStyle big = creditStyle(3, detail);
+    const TextStyle small = creditStyle(1, detail);
+    const int gap = 10, lineGap = 4;
+    const int total = textHeight(big) + gap + 2 * textHeight(small) + lineGap;
     int y = (200 - total) / 2;
-    for (const CreditLine& l : lines) {
-        TextStyle style{.variant = l.scale > 1 ? FontVariant::Title : FontVariant::Regular,
-                        .scale = l.scale,
-                        .rampTop = uint8_t(Letters + 31),
-                        .rampBottom = uint8_t(Letters + 6),
-                        .outline = detail < 2,
-                        .outlineColour = uint8_t(Outline),
-                        .shadow = detail < 1,
-                        .shadowColour = uint8_t(Outline + 4),
-                        .shadowDx = 1,
-                        .shadowDy = 1};
-        if (l.scale == 1) style.rampTop = uint8_t(Letters + 26), style.rampBottom = uint8_t(Letters + 16);
-        drawTextCentred(image, 50, y, l.text, style);
-        y += textHeight(style) + 4 * l.scale;
-    }
+    drawTextCentred(image, CreditColumns / 2, y, role, big);
+    y += textHeight(big) + gap;
+    drawTextCentred(image, CreditColumns / 2, y, mailbox, small);
+    y += textHeight(small) + lineGap;
+    drawTextCentred(image, CreditColumns / 2, y, "NORVA.EXAMPLE", small);
     return image;
 }
 
-std::optional<Image> paintCr1(int detail) {
-    return paintCredit(detail, {{"CODE", 2}, {"", 1}, {"code@", 1}, {"norva.example", 1}});
-}
-std::optional<Image> paintCr2(int detail) {
-    return paintCredit(detail, {{"MUSIC", 2}, {"", 1}, {"music@", 1}, {"norva.example", 1}});
-}
-std::optional<Image> paintCr3(int detail) {
-    return paintCredit(detail, {{"GFX", 2}, {"", 1}, {"graphics@", 1}, {"norva.example", 1}});
-}
+std::optional<Image> paintCr1(int detail) { return paintCredit(detail, "CODE", "CODE@"); }
+std::optional<Image> paintCr2(int detail) { return paintCredit(detail, "MUSIC", "MUSIC@"); }
+std::optional<Image> paintCr3(int detail) { return paintCredit(detail, "GFX", "GRAPHICS@"); }
 
 Bytes makePic5() { return fitFgd(paintPic5, 22811, "pic5.fgd"); }
 Bytes makeCr1() { return fitFgd(paintCr1, 4641, "cr1.fgd"); }
@@ -250,18 +252,25 @@ WarpGrid warpLattice() {
     return g;
 }
 
-WarpGrid warpFrame(int f) {
+namespace {
+
+// How far a frame may move the lattice, in 1/16 pixel: a point at most 12 pixels from its place,
+// and neighbouring points' moves differing by at most 60 % of a cell (cells are 35 x 22 pixels),
+// less a pixel for the rounding, so that no cell folds.
+constexpr int32_t MaxMove = 12 * 16, MaxSpreadX = 20 * 16, MaxSpreadY = 12 * 16;
+
+struct Move {
+    int32_t dx = 0, dy = 0;  // 1/16 pixel
+};
+using MoveGrid = std::array<std::array<Move, 10>, 10>;
+
+// The grimace's moves of the lattice points, before they are brought within the limits.
+MoveGrid grimaceMoves(int f) {
     const Grimace& g = Grimaces[f];
-    WarpGrid grid = warpLattice();
-    for (int j = 0; j < 10; ++j)
-        for (int i = 0; i < 10; ++i) {
-            WarpPoint& p = grid[size_t(j)][size_t(i)];
-            if (i == 9) {
-                p.x = 315;  // the last column is never drawn; it sits a little inside the edge
-                continue;
-            }
-            if (i == 0 || j == 0 || j == 9) continue;  // the picture's edges stay put
-            const int ci = i - 3, cj = j * 2 - 9;      // from the face's middle (cj in half rows)
+    MoveGrid moves{};
+    for (int j = 1; j < 9; ++j)
+        for (int i = 1; i < 9; ++i) {  // the picture's edges stay put; column 9 is placed apart
+            const int ci = i - 3, cj = j * 2 - 9;  // from the face's middle (cj in half rows)
             int dx = ci * g.dxBulge * (5 - std::min(4, std::abs(ci))) / 8;
             int dy = cj * g.dyBulge * (9 - std::min(8, std::abs(cj))) / 24;
             dx += g.lean * cj / 8;
@@ -278,11 +287,60 @@ WarpGrid warpFrame(int f) {
             if (j >= 6) dx += g.jaw * (j - 5) / 4;
             // A hand-made look: every point a little off the formula.
             const uint32_t h = hash32(uint32_t(i), uint32_t(j), uint32_t(f) + 100);
-            dx += (int(h % 5) - 2) * 9;
-            dy += (int((h >> 8) % 5) - 2) * 9;
-            constexpr int Limit = 6 * 16;
-            p.x = int16_t(p.x + std::clamp(dx, -Limit, Limit) / 16);
-            p.y = int16_t(p.y + std::clamp(dy, -Limit, Limit) / 16);
+            dx += (int(h % 5) - 2) * 14;
+            dy += (int((h >> 8) % 5) - 2) * 14;
+            // The shapes are drawn large; the limits below bring each frame within the lattice.
+            moves[size_t(j)][size_t(i)] = {dx * 5 / 2, dy * 5 / 2};
+        }
+    return moves;
+}
+
+// The largest factor num/den <= 1 that keeps every move and every neighbour spread in bounds.
+void limitMoves(MoveGrid& moves) {
+    int64_t num = 1, den = 1;
+    auto bound = [&](int32_t amount, int32_t limit) {
+        amount = std::abs(amount);
+        if (int64_t(limit) * den < num * amount) num = limit, den = amount;  // limit / amount < num / den
+    };
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+            const Move& m = moves[size_t(j)][size_t(i)];
+            bound(m.dx, MaxMove);
+            bound(m.dy, MaxMove);
+            if (i < 9) {
+                const Move& r = moves[size_t(j)][size_t(i) + 1];
+                bound(r.dx - m.dx, MaxSpreadX);
+                bound(r.dy - m.dy, MaxSpreadY);
+            }
+            if (j < 9) {
+                const Move& d = moves[size_t(j) + 1][size_t(i)];
+                bound(d.dx - m.dx, MaxSpreadX);
+                bound(d.dy - m.dy, MaxSpreadY);
+            }
+        }
+    for (auto& row : moves)
+        for (Move& m : row) m = {int32_t(m.dx * num / den), int32_t(m.dy * num / den)};
+}
+
+// 1/16 pixel to whole pixels, rounded to nearest (halves away from zero).
+int16_t roundSixteenths(int32_t v) { return int16_t(v >= 0 ? (v + 8) / 16 : -((-v + 8) / 16)); }
+
+}  // namespace
+
+WarpGrid warpFrame(int f) {
+    MoveGrid moves = grimaceMoves(f);
+    limitMoves(moves);
+    WarpGrid grid = warpLattice();
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+            WarpPoint& p = grid[size_t(j)][size_t(i)];
+            if (i == 9) {
+                p.x = 315;  // the last column is never drawn; it sits a little inside the edge
+                continue;
+            }
+            const Move& m = moves[size_t(j)][size_t(i)];
+            p.x = int16_t(p.x + roundSixteenths(m.dx));
+            p.y = int16_t(p.y + roundSixteenths(m.dy));
         }
     return grid;
 }

@@ -1,6 +1,7 @@
 // The twin rings' reflection textures, both in one gold palette (a single ramp from black through
 // brown and copper to gold and white). "gold3" is the large ring's world: a bright golden sky
-// with streaks of cloud and a low sun over a dark, rippled ground, the horizon a white-hot line.
+// with streaks of cloud and a low sun over a dark, rippled ground, the horizon a white-hot line,
+// and a dark bronze pool round the place the small ring is drawn into it.
 // "goldr" is the small ring's: a burst of light from the middle, ringed like hammered metal.
 #include <algorithm>
 #include <optional>
@@ -26,6 +27,8 @@ int posterize(int v, int detail) {
     const int base = v < 160 ? 0 : 160;
     return std::min(255, base + (v - base + step / 2) / step * step);
 }
+
+constexpr int32_t PoolRadius = 46;
 
 std::optional<Image> paintGold3(int detail) {
     if (detail > 24) return std::nullopt;
@@ -53,6 +56,13 @@ std::optional<Image> paintGold3(int detail) {
                 v = 16 + int(int64_t(depth) * 95 / 65536) + (ripple - 32768) * 40 / 32768;
                 if (ripple > 44000) v += (ripple - 44000) / 300;  // glints on the ripple crests
             }
+            // A dark bronze pool where the scene draws the small ring into this texture (it
+            // centres it near (128, 102)), so that its reflection stands out from the sky.
+            const int64_t px = x - 128, py = y - 102;
+            const int32_t pd = int32_t(isqrt(uint64_t(px * px + py * py)));
+            const int32_t pool = 65536 - smoothStep(PoolRadius - 8, PoolRadius + 6, pd);
+            const int bronze = 34 + pd / 3 + (tileFractal(x, y, 16, 16, 2, 29) - 32768) * 8 / 32768;
+            v = v + int(int64_t(pool) * (bronze - v) / 65536);
             image.at(x, y) = uint8_t(posterize(v, detail));
         }
     return image;

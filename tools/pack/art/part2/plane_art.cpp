@@ -2,13 +2,14 @@
 // 256 x 256 tile for the endless perspective plane: the emblem in the middle, a smaller one on the
 // tile's corners (so the plane shows a staggered lattice of them), the NORVA wordmark between,
 // on an indigo field that brightens in bands around each emblem; it uses the emblem's palette.
-// "demo3.fgd" is the ring zoom's picture: a tiling checkerboard of domed studs in four colours
-// (flame, ice, lime, rose), each square lit from the upper left, with dark seams between.
+// "demo3.fgd" is the ring zoom's picture: four broad colour fields in diagonal waves that blend
+// softly into one another and tile.
 #include <algorithm>
 #include <optional>
 
 #include "tools/pack/art/part1/emblem.h"
 #include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/palette.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -48,41 +49,34 @@ std::optional<Image> paintPlaneTile(int detail) {
     return image;
 }
 
-void studPalette(Image& image) {
-    paletteGradient(image, 0, 63, {{10, 0, 0}, {120, 14, 6}, {230, 90, 10}, {255, 210, 80}, {255, 255, 220}});
-    paletteGradient(image, 64, 127, {{0, 4, 16}, {10, 50, 130}, {40, 150, 230}, {160, 230, 255}, {245, 255, 255}});
-    paletteGradient(image, 128, 191, {{0, 10, 0}, {20, 90, 10}, {110, 200, 30}, {210, 255, 120}, {250, 255, 230}});
-    paletteGradient(image, 192, 255, {{14, 0, 10}, {110, 10, 70}, {220, 60, 150}, {255, 170, 220}, {255, 245, 250}});
+// Four broad colour fields round a cycle (flame and gold, lime, ice blue, violet and rose), each
+// lit to a bright middle and blending softly into the next: no dark seams, so each twisted band
+// of the ring zoom reads as one stroke of colour.
+void fieldPalette(Image& image) {
+    const GradientStop stops[] = {
+        {0, {150, 20, 24}},     {70, {240, 90, 20}},   {125, {255, 200, 70}},  {190, {150, 210, 40}},
+        {250, {40, 170, 50}},   {320, {20, 150, 120}}, {380, {60, 170, 240}},  {440, {170, 230, 255}},
+        {500, {50, 90, 220}},   {580, {90, 40, 190}},  {640, {170, 60, 220}},  {700, {250, 120, 220}},
+        {760, {220, 50, 140}},  {880, {170, 20, 70}},  {1000, {150, 20, 24}},
+    };
+    Palette palette{};
+    setGradient(palette, 0, 256, stops);
+    image.palette = palette;
 }
 
+// Index i of the cycle at texture (x, y): diagonal fields, each once across the tile, bent by two
+// slow waves of whole periods so the tile repeats seamlessly (the palette's ends meet).
 std::optional<Image> paintDemo3(int detail) {
     if (detail > 20) return std::nullopt;
     Image image(256, 256);
-    studPalette(image);
-    const int levels = std::max(8, 64 - 3 * detail);
+    fieldPalette(image);
+    const int step = 1 + detail / 2;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const int tx = x / 32, ty = y / 32;            // square of an 8 x 8 board
-            const int ramp = ((tx + ty) & 1) + 2 * (((tx / 2) + (ty / 2)) & 1);  // four colours
-            const int ux = x % 32 - 16, uy = y % 32 - 16;  // -16..15 within the square
-            // A dome: light from the upper left on a sphere cap of radius 15, on a bevelled base.
-            const int64_t r2 = int64_t(ux) * ux + int64_t(uy) * uy;
-            int32_t light;
-            if (r2 < 13 * 13) {
-                const int64_t nz = isqrt(uint64_t(14 * 14 * 256 - r2 * 256));  // x16
-                const int64_t lambert = (-ux * 16 * 9 - uy * 16 * 10 + nz * 12) * 65536 / (17 * 16 * 14);
-                light = int32_t(std::clamp<int64_t>(lambert, 0, 65535));
-                if ((ux + 5) * (ux + 5) + (uy + 5) * (uy + 5) < 9) light = 65535;  // the glint
-            } else {
-                // The flat square: brighter on its upper-left rim, darker on the lower right.
-                light = 22000;
-                if (ux < -13 || uy < -13) light = 40000;
-                if (ux > 13 || uy > 13) light = 9000;
-                if (r2 < 15 * 15) light = 6000;  // the dome's shadow ring
-            }
-            if (ux == -16 || uy == -16) light = 0;  // seams
-            light = light * levels / 65536 * 65536 / levels;
-            image.at(x, y) = uint8_t(ramp * 64 + int(int64_t(light) * 63 / 65535));
+            const int32_t bend = 30 * sin16(y * 2 * 16) / 65536 + 22 * sin16((x - 2 * y) * 16 + 700) / 65536 +
+                                 10 * sin16((3 * x + y) * 16 + 1900) / 65536;
+            const int v = (x + y + bend + 512) / step * step;
+            image.at(x, y) = uint8_t(v & 255);
         }
     return image;
 }

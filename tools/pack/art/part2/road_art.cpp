@@ -2,9 +2,10 @@
 // space with a violet nebula, a banded orange giant with its ring in the upper left, a small ice
 // moon, and low in the middle the white-cyan glare the road pours out of. Its palette holds
 // 0 black, 1-31 space, 32-63 the planet, 64-95 the road's steel, 96-127 neon cyan (stars, glare,
-// the road's lights), and for the car four ramps of 32: red 128, silver 160, charcoal 192, glass
-// blue 224. "road.fgd" is the road surface in that palette's first half: steel plates with
-// grooves, rivets and a dashed neon line down each; "road.pal" shades it through the palette.
+// the road's lights), and for the car four ramps of 32, matching its faces: red body 128, dark
+// glass 160, black rubber 192, amber lamps 224. "road.fgd" is the road surface in that palette's
+// first half: steel plates with grooves, rivets and a dashed neon line down each; "road.pal"
+// shades it through the palette.
 #include <algorithm>
 #include <optional>
 
@@ -25,10 +26,11 @@ void roadPalette(Image& image) {
     paletteGradient(image, 32, 63, {{6, 2, 2}, {70, 20, 8}, {160, 62, 20}, {230, 140, 60}, {255, 226, 170}});
     paletteGradient(image, 64, 95, {{6, 8, 14}, {40, 48, 66}, {100, 112, 136}, {180, 190, 210}, {240, 244, 250}});
     paletteGradient(image, 96, 127, {{0, 16, 24}, {0, 80, 110}, {20, 180, 220}, {140, 240, 255}, {255, 255, 255}});
-    paletteGradient(image, 128, 159, {{16, 0, 0}, {110, 8, 10}, {210, 30, 30}, {255, 150, 130}});
-    paletteGradient(image, 160, 191, {{14, 14, 18}, {90, 94, 104}, {190, 194, 204}, {255, 255, 255}});
-    paletteGradient(image, 192, 223, {{2, 2, 4}, {30, 32, 38}, {80, 84, 96}, {150, 156, 170}});
-    paletteGradient(image, 224, 255, {{0, 4, 20}, {20, 50, 110}, {80, 150, 220}, {220, 245, 255}});
+    // The car: each ramp from a face seen edge-on (first index) to one facing the viewer (last).
+    paletteGradient(image, 128, 159, {{14, 0, 2}, {70, 4, 8}, {140, 12, 16}, {200, 24, 24}, {236, 44, 34}, {255, 96, 74}});
+    paletteGradient(image, 160, 191, {{2, 4, 8}, {8, 12, 22}, {16, 26, 44}, {34, 54, 84}, {100, 140, 190}});
+    paletteGradient(image, 192, 223, {{0, 0, 0}, {6, 6, 8}, {16, 16, 20}, {30, 30, 34}, {58, 58, 64}});
+    paletteGradient(image, 224, 255, {{30, 10, 0}, {140, 60, 0}, {240, 150, 20}, {255, 210, 80}, {255, 250, 210}});
 }
 
 int32_t dist16(int64_t dx, int64_t dy) { return int32_t(isqrt(uint64_t(dx * dx + dy * dy))); }

@@ -1,12 +1,16 @@
-// The voxel sea: "mar.dat", a height map of long rolling swells crossed by shorter waves and a
-// little chop, every wave a whole number of periods across the map so that it tiles; and
-// "voxel.fgd", whose only use is its palette: black through deep navy and slate blue to
-// blue-grey foam and white (the scene colours the water by height and slope, 100..225 mostly).
+// The voxel sea: "mar.dat", a height map of two long swells crossed by three shorter waves and a
+// little chop, every wave a whole number of periods across the map so that it tiles, stretched
+// to the whole height range (the scene averages three samples of it, which flattens the waves);
+// and "voxel.fgd", whose only use is its palette: black through deep navy and sea blue to foam
+// and white where the water's colours reach (the scene colours a sample about H/2 + 100, less
+// the distance, plus the slope: foam from about 150, white from about 185).
 #include "tools/pack/art/part2/sea_art.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
+#include "tools/pack/art/palette.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -14,44 +18,63 @@ namespace pack::art::part2 {
 namespace {
 
 struct Wave {
-    int kx, ky;     // whole periods across the map in x and y
+    int kx, ky;     // whole periods across the map in x (across the flight) and y (along it)
     int amplitude;  // height units
     int phase;      // 1/4096 turn
 };
-// Long swells from one side, a cross swell, and shorter waves on top.
+// Two swells rolling towards the viewer, three shorter waves crossing them.
 constexpr Wave Waves[] = {
-    {2, 7, 34, 0}, {-5, 9, 24, 900}, {9, 4, 16, 2100}, {4, -15, 10, 3000}, {17, 11, 6, 1500}, {-23, 14, 4, 400},
+    {1, 9, 40, 0}, {-2, 7, 30, 900}, {9, 4, 18, 2100}, {-11, 6, 14, 3000}, {15, 12, 10, 1500},
 };
+constexpr int BaseHeight = 150;
+constexpr int LowestHeight = 6, HighestHeight = 250;
 
 std::optional<Image> paintVoxel(int detail) {
     if (detail > 0) return std::nullopt;
     Image image(320, 200);  // every pixel colour 0
-    paletteGradient(image, 0, 255,
-                    {{0, 0, 0}, {4, 10, 30}, {14, 40, 90}, {30, 86, 150}, {80, 150, 200}, {160, 205, 230},
-                     {225, 240, 248}, {255, 255, 255}});
+    const GradientStop stops[] = {
+        {0, {0, 0, 0}},        {180, {2, 8, 28}},       {330, {8, 32, 80}},     {440, {20, 70, 138}},
+        {530, {44, 112, 178}}, {590, {110, 172, 214}}, {650, {180, 218, 238}}, {725, {244, 249, 253}},
+        {1000, {255, 255, 255}},
+    };
+    Palette palette{};
+    setGradient(palette, 0, 256, stops);
+    image.palette = palette;
     return image;
 }
 
 Bytes makeVoxel() { return fitFgd(paintVoxel, 3172, "voxel.fgd"); }
 
+// The sum of the waves and the chop before the stretch.
+int32_t rawHeight(int x, int y) {
+    int64_t h = 0;
+    for (const Wave& w : Waves) {
+        // A sharpened sine: crests narrower than troughs, as on real swell.
+        const int32_t s = sin16((w.kx * x + w.ky * y) * 16 + w.phase);  // +-65536
+        const int32_t crest = (s + 65536) / 2;                           // 0..65536
+        const int32_t sharp = int32_t(int64_t(crest) * crest / 65536);  // 0..65536
+        h += int64_t(w.amplitude) * (sharp * 2 - 65536) / 65536;
+    }
+    const int32_t chop = tileFractal(x, y, 8, 32, 3, 71) - 32768;
+    return BaseHeight + int32_t(h) + chop / 1000;
+}
+
 }  // namespace
 
 Bytes makeSeaHeights() {
-    Bytes map(65536);
+    std::array<int32_t, 65536> raw{};
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            int64_t h = 0;
-            for (const Wave& w : Waves) {
-                // A sharpened sine: crests narrower than troughs, as on real swell.
-                const int32_t s = sin16((w.kx * x + w.ky * y) * 16 + w.phase);  // +-65536
-                const int32_t crest = (s + 65536) / 2;                           // 0..65536
-                const int32_t sharp = int32_t(int64_t(crest) * crest / 65536);  // 0..65536
-                h += int64_t(w.amplitude) * (sharp * 2 - 65536) / 65536;
-            }
-            const int32_t chop = tileFractal(x, y, 32, 8, 3, 71) - 32768;
-            const int32_t height = 126 + int32_t(h) + chop / 2200;
-            map[size_t(y) * 256 + size_t(x)] = uint8_t(std::clamp(height, 2, 250));
-        }
+        for (int x = 0; x < 256; ++x) raw[size_t(y) * 256 + size_t(x)] = rawHeight(x, y);
+    const auto [low, high] = std::minmax_element(raw.begin(), raw.end());
+    const int32_t lo = *low, span = std::max(1, *high - lo);
+    Bytes map(65536);
+    for (size_t i = 0; i < map.size(); ++i) {
+        // t in 0..65536 over the range, eased upwards (t + t (1 - t) / 3): the broad troughs of
+        // the sharpened waves rise towards the middle, the lowest and highest values stay.
+        const int64_t t = int64_t(raw[i] - lo) * 65536 / span;
+        const int64_t eased = t + t * (65536 - t) / 65536 / 3;
+        map[i] = uint8_t(LowestHeight + eased * (HighestHeight - LowestHeight) / 65536);
+    }
     return map;
 }
 

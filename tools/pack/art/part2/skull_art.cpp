@@ -1,9 +1,11 @@
-// The skull's reflection textures. "1.fgd" is a green highlight; its palette also holds the ramps
-// of the four corner pictures that are pasted into its corners one by one as the music cues come:
-// a flame burst (top left), a crescent moon with stars (top right), a ringed planet (bottom right)
-// and the group's gold star (bottom left). Each corner picture carries the green highlight of the
-// place it is pasted to as its background, lightened by its own motif, so every paste joins the
-// texture without a seam. "white2.fgd" is the final white highlight in its own grey palette.
+// The skull's reflection textures. "1.fgd" is a studio in green chrome (a dark ceiling brightening
+// to a white-hot horizon, a dark floor, two softbox windows and the key light's spot); its palette
+// also holds the ramps of the four corner pictures that are pasted into its corners one by one as
+// the music cues come: a flame burst (top left), a crescent moon with stars (top right), a ringed
+// planet (bottom right) and the group's gold star (bottom left). Each corner picture carries the
+// studio of the place it is pasted to as its background, lightened by its own motif, so every
+// paste joins the texture without a seam. "white2.fgd" is the same studio in silver, in its own
+// grey palette.
 #include <algorithm>
 #include <optional>
 
@@ -21,7 +23,7 @@ struct Ramp {
 constexpr Ramp Green{0, 64}, Fire{64, 32}, Ice{96, 32}, Violet{128, 32}, Gold{160, 32};
 
 void greenPalette(Image& image) {
-    paletteGradient(image, 0, 63, {{0, 0, 0}, {2, 28, 8}, {10, 84, 26}, {40, 170, 50}, {150, 240, 110}, {235, 255, 215}});
+    paletteGradient(image, 0, 63, {{0, 0, 0}, {6, 44, 14}, {20, 112, 36}, {62, 190, 64}, {160, 245, 120}, {235, 255, 215}});
     paletteGradient(image, 64, 95, {{0, 0, 0}, {90, 8, 0}, {200, 50, 4}, {250, 150, 20}, {255, 240, 150}});
     paletteGradient(image, 96, 127, {{0, 0, 0}, {6, 20, 90}, {30, 90, 200}, {120, 200, 255}, {240, 250, 255}});
     paletteGradient(image, 128, 159, {{0, 0, 0}, {50, 8, 70}, {130, 40, 170}, {210, 120, 240}, {250, 220, 255}});
@@ -29,17 +31,41 @@ void greenPalette(Image& image) {
     paletteGradient(image, 192, 255, {{20, 20, 20}, {200, 200, 200}});  // unused
 }
 
-// Brightness 0..65536 of the green highlight at texture position (x, y).
-int32_t greenLight(int x, int y) {
-    const int64_t dx = x * 16 + 8 - 124 * 16, dy = (y * 16 + 8 - 120 * 16) * 9 / 8;
-    const int32_t d = int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
-    const int32_t t = 65536 - smoothStep(0, 150 * 16, d);
-    return int32_t(int64_t(t) * t / 65536);
+// Rows and columns of the studio the skull reflects. The map's row follows the surface's vertical
+// tilt (row 0: facing straight up, 128: level, 255: straight down) and its column the sideways
+// tilt, so horizontal bands read as a chrome reflection: a ceiling dark overhead and brightening
+// towards a white-hot horizon a little below the level, a dark floor under it, two tall softbox
+// windows in the sky that slide over the bone as it turns, and the key light's hot spot.
+constexpr int HorizonRow = 140;
+
+int32_t smoothBump(int32_t d, int32_t inner, int32_t outer) { return 65536 - smoothStep(inner, outer, d); }
+
+// Brightness 0..65536 of the studio at texture position (x, y); the same in both maps.
+int32_t studioLight(int x, int y) {
+    int32_t light;
+    if (y < HorizonRow) {
+        const int32_t t = smoothStep(0, HorizonRow, y);
+        light = 16000 + int32_t(int64_t(t) * t / 65536 * 36000 / 65536);  // ceiling to sky
+    } else {
+        const int32_t t = smoothStep(HorizonRow, 255, y);
+        light = 26000 - int32_t(int64_t(t) * 12000 / 65536);  // the floor, darker further down
+        light += smoothBump(std::abs(y - 196) * 16, 0, 10 * 16) / 6;  // a faint far edge of the floor
+    }
+    light = std::max(light, smoothBump(std::abs(y - HorizonRow) * 16, 3 * 16, 14 * 16));  // the horizon
+    for (const int column : {50, 206}) {
+        // Softbox windows: tall bright panels with soft edges.
+        const int32_t across = smoothBump(std::abs(x - column) * 16, 9 * 16, 15 * 16);
+        const int32_t down = smoothBump(std::abs(y - 66) * 16, 34 * 16, 44 * 16);
+        light = std::max(light, int32_t(int64_t(across) * down / 65536 * 52000 / 65536));
+    }
+    const int64_t dx = (x - 128) * 16, dy = (y - 92) * 16;
+    const int32_t spot = smoothBump(int32_t(isqrt(uint64_t(dx * dx + dy * dy))), 6 * 16, 30 * 16);
+    return std::max(light, int32_t(int64_t(spot) * spot / 65536));
 }
 
 // The highlight in `levels` bands of the green ramp.
 int greenIndex(int x, int y, int levels) {
-    const int band = int(int64_t(greenLight(x, y)) * levels / 65537);
+    const int band = int(int64_t(studioLight(x, y)) * levels / 65537);
     return band * (Green.count - 1) / std::max(1, levels - 1);
 }
 
@@ -184,22 +210,16 @@ void whitePalette(Image& image) {
     paletteGradient(image, 0, 255, {{0, 0, 0}, {22, 24, 30}, {80, 84, 96}, {170, 174, 186}, {255, 255, 255}});
 }
 
+// The white phase: the same studio in silver, smooth (the map has room for every step).
 std::optional<Image> paintWhite2(int detail) {
     if (detail > 30) return std::nullopt;
     Image image(256, 256);
     whitePalette(image);
+    const int step = 1 + detail;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const int32_t key = dist16((x * 16 - 112 * 16) * 9 / 8, y * 16 - 104 * 16);
-            const int32_t rim = dist16(x * 16 - 188 * 16, (y * 16 - 190 * 16) * 3 / 2);
-            const int32_t k = 65536 - smoothStep(0, 110 * 16, key);
-            const int32_t r = 65536 - smoothStep(0, 40 * 16, rim);
-            int v = int(int64_t(k) * k / 65536 * 255 / 65536) + int(int64_t(r) * 90 / 65536) + 12;
-            v = std::clamp(v, 0, 255);
-            const int step = 1 + detail;
-            if (v >= 150) v = std::min(255, 150 + (v - 150) / step * step);
-            else v = v / (1 + detail / 3) * (1 + detail / 3);
-            image.at(x, y) = uint8_t(v);
+            const int v = int(int64_t(studioLight(x, y)) * 255 / 65536);
+            image.at(x, y) = uint8_t(std::min(255, v / step * step));
         }
     return image;
 }

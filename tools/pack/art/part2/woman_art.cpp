@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/palette.h"
 #include "tools/pack/art/part2/kit.h"
 #include "tools/pack/registry.h"
 
@@ -12,10 +13,19 @@ namespace pack::art::part2 {
 namespace {
 
 void womanPalette(Image& image) {
-    paletteGradient(image, 0, 255,
-                    {{0, 0, 0}, {4, 6, 34}, {10, 20, 78}, {26, 52, 140}, {70, 110, 200}, {150, 185, 240},
-                     {255, 255, 255}});
+    const GradientStop stops[] = {
+        {0, {0, 0, 0}},         {157, {4, 6, 34}},      {314, {10, 20, 78}},    {470, {26, 52, 140}},
+        {627, {66, 104, 196}},  {784, {160, 192, 244}}, {902, {220, 232, 255}}, {1000, {255, 255, 255}},
+    };
+    Palette palette{};
+    setGradient(palette, 0, 256, stops);
+    image.palette = palette;
 }
+
+// Where the backdrop sits in the ramp: its field and its dots, dark at the screen's edges and
+// light in the middle; the smooth highlight's rim stays above the brightest dots.
+constexpr int BackgroundDark = 66, BackgroundLight = 88, DotDark = 104, DotLight = 164;
+constexpr int RimShade = 172;
 
 // The light's spot on the 256 x 256 reflection map: brightest a little above the middle (the
 // light comes from over the viewer's head), falling off with distance, centred across so that
@@ -27,22 +37,28 @@ int32_t spotDistance(int x, int y) {
     return int32_t(isqrt(uint64_t(dx * dx + dy * dy)));
 }
 
+// The dither works on 2 x 2 blocks of pixels: at the screen sizes she is drawn at, single-pixel
+// dots fall apart into snow, blocks read as a halftone.
+bool coarseDot(int x, int y, int32_t density) { return bayer8(x / 2, y / 2) < density; }
+
 std::optional<Image> paintOobw(int detail) {
-    if (detail > 80) return std::nullopt;
+    if (detail > 60) return std::nullopt;
     Image image(256, 256);
     womanPalette(image);
-    const int32_t inner = detail * 8, outer = 116 * 16;  // full white inside, black outside
+    // Solid white out to `core`, then the dots thin out to none at `outer` (simpler levels pull
+    // the dithered ring in: it costs the most bytes).
+    const int32_t core = 22 * 16, outer = (120 - detail) * 16;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const int32_t d = spotDistance(x, y);
-            // Density 0..64 of white dots, falling off with the square of the distance.
-            const int32_t t = 65536 - smoothStep(inner, outer, d);
-            const int32_t density = int32_t(int64_t(t) * t / 65536 * 64 / 65536);
-            image.at(x, y) = bayer8(x, y) < density ? 255 : 0;
+            const int32_t d = std::clamp(spotDistance(x, y), core, outer);
+            const int32_t density = 65 - (d - core) * 65 / (outer - core);  // evenly thinner outwards
+            image.at(x, y) = coarseDot(x, y, density) ? 255 : 0;
         }
     return image;
 }
 
+// The smooth highlight: a white core and a broad glow that never falls below the background's
+// dots, so her edges still stand out from the dotted backdrop.
 std::optional<Image> paintOo(int detail) {
     if (detail > 6) return std::nullopt;
     Image image(256, 256);
@@ -51,10 +67,9 @@ std::optional<Image> paintOo(int detail) {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const int32_t d = spotDistance(x, y);
-            // A hot core, a broad soft glow, and a faint blue sheen out to the rim.
-            const int32_t core = 65536 - smoothStep(0, 70 * 16, d);
-            const int32_t glow = 65536 - smoothStep(0, 140 * 16, d);
-            int32_t v = int32_t((int64_t(core) * 120 + int64_t(glow) * 135) / 65536);
+            const int32_t core = 65536 - smoothStep(0, 90 * 16, d);
+            const int32_t glow = 65536 - smoothStep(0, 150 * 16, d);
+            int32_t v = RimShade + int32_t((int64_t(core) * 50 + int64_t(glow) * (210 - RimShade)) / 65536);
             v = std::clamp(v, 0, 255) / quantum * quantum;
             image.at(x, y) = uint8_t(v);
         }
@@ -68,11 +83,11 @@ std::optional<Image> paintPuntos(int detail) {
     constexpr int Pitch = 10;  // dot spacing; every other row of dots shifted by half
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            // Background: deep blue, a little lighter towards the middle of the screen.
+            // Background: blue, a little lighter towards the middle of the screen.
             const int64_t cx = x - 160, cy = (y - 100) * 8 / 5;
             const int32_t r = int32_t(isqrt(uint64_t(cx * cx + cy * cy)));  // 0..~230
             const int32_t glow = 65536 - smoothStep(0, 230, r);
-            const int bg = 10 + int(int64_t(glow) * 22 / 65536);
+            const int bg = BackgroundDark + int(int64_t(glow) * (BackgroundLight - BackgroundDark) / 65536);
             // Nearest dot centre.
             const int row = (y + Pitch / 2) / Pitch;
             const int shift = (row & 1) ? Pitch / 2 : 0;
@@ -84,7 +99,7 @@ std::optional<Image> paintPuntos(int detail) {
             const int32_t radius = 12 + int32_t(int64_t(glow) * 44 / 65536);  // 1/16 pixel
             const int edge = 10 + 6 * detail;  // softer edges cost more bytes
             const int32_t cover = 65536 - smoothStep(radius - 8, radius + std::max(2, 16 - edge), dd);
-            const int dot = 56 + int(int64_t(glow) * 92 / 65536);
+            const int dot = DotDark + int(int64_t(glow) * (DotLight - DotDark) / 65536);
             int v = bg + int(int64_t(cover) * (dot - bg) / 65536);
             if (detail > 0) v = v / (1 + detail / 2) * (1 + detail / 2);
             image.at(x, y) = uint8_t(std::max(v, bg));

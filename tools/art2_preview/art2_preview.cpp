@@ -1,20 +1,23 @@
-// Looks at part two's pictures as their scenes will show them. Runs only when the environment
-// variable KALMORA_ART2_PREVIEW names a folder: it writes every picture as a PNG there, plus rough
-// renderings of the effects (reflection maps on a ball, the perspective plane, the voxel sea, the
-// warped face with its credits).
-#include <png.h>
-
+// kalmora-art2-preview: looks at part two's pictures as their scenes will show them, for whoever
+// paints them. It writes every picture of part two as a PNG into DIR, plus rough renderings of the
+// effects (reflection maps on a ball, the perspective plane, the voxel sea, the warped face with its
+// credits, the road, the skull's map), drawn here from the generators' output, not by the scenes.
+//
+//   kalmora-art2-preview DIR
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "tools/pack/art/part2/face_art.h"
 #include "tools/pack/art/fgd_encoder.h"
+#include "tools/pack/art/part2/face_art.h"
 #include "tools/pack/art/part2/sea_art.h"
+#include "tools/pack/png_writer.h"
 #include "tools/pack/registry.h"
 
 namespace {
@@ -22,35 +25,14 @@ namespace {
 using pack::art::Image;
 using pack::Bytes;
 
-struct Rgb8 {
-    uint8_t r, g, b;
-};
-
-void writePng(const std::string& path, int w, int h, const std::vector<Rgb8>& rgb) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(&rgb[size_t(y) * w]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-}
-
 // Palette indices through a palette, each pixel scaled up `zoom` times.
-void writeIndexed(const std::string& path, int w, int h, const std::vector<uint8_t>& px, const uint8_t* palette,
-                  int zoom = 1) {
-    std::vector<Rgb8> rgb(size_t(w) * zoom * h * zoom);
+void writeIndexed(const std::string& path, int w, int h, const std::vector<uint8_t>& px,
+                  const std::array<uint8_t, 768>& palette, int zoom = 1) {
+    std::vector<uint8_t> scaled(size_t(w) * zoom * h * zoom);
     for (int y = 0; y < h * zoom; ++y)
-        for (int x = 0; x < w * zoom; ++x) {
-            const uint8_t c = px[size_t(y / zoom) * w + size_t(x / zoom)];
-            rgb[size_t(y) * w * zoom + x] = {palette[c * 3], palette[c * 3 + 1], palette[c * 3 + 2]};
-        }
-    writePng(path, w * zoom, h * zoom, rgb);
+        for (int x = 0; x < w * zoom; ++x)
+            scaled[size_t(y) * w * zoom + x] = px[size_t(y / zoom) * w + size_t(x / zoom)];
+    pack::writePalettePng(path, w * zoom, h * zoom, scaled, palette);
 }
 
 Image decodeResource(int index) {
@@ -59,17 +41,7 @@ Image decodeResource(int index) {
     return pack::art::decodeFgd(maker());
 }
 
-class Art2Preview : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* dir = std::getenv("KALMORA_ART2_PREVIEW");
-        if (!dir) GTEST_SKIP() << "set KALMORA_ART2_PREVIEW to a folder to write the previews";
-        out = dir;
-    }
-    std::string out;
-};
-
-TEST_F(Art2Preview, Pictures) {
+void previewPictures(const std::string& out) {
     const struct { int index; const char* name; } pictures[] = {
         {2, "oobw"}, {3, "oo"}, {4, "puntos"}, {6, "gold3"}, {7, "goldr"}, {9, "5"}, {10, "1"}, {11, "2"},
         {12, "3"}, {13, "4"}, {14, "white2"}, {16, "froad"}, {17, "pic5"}, {19, "voxel"}, {21, "cr1"},
@@ -78,7 +50,7 @@ TEST_F(Art2Preview, Pictures) {
     for (const auto& p : pictures) {
         const Image image = decodeResource(p.index);
         if (image.pixels.empty()) continue;
-        writeIndexed(out + "/" + p.name + ".png", image.width, image.height, image.pixels, image.palette.data(),
+        writeIndexed(out + "/" + p.name + ".png", image.width, image.height, image.pixels, image.palette,
                      image.width < 200 ? 2 : 1);
     }
 }
@@ -99,13 +71,13 @@ std::vector<uint8_t> envBall(const Image& tex, int size) {
     return px;
 }
 
-TEST_F(Art2Preview, ReflectionBalls) {
+void previewReflectionBalls(const std::string& out) {
     const struct { int index; const char* name; } maps[] = {
         {2, "oobw"}, {3, "oo"}, {6, "gold3"}, {7, "goldr"}, {10, "1"}, {14, "white2"}};
     for (const auto& m : maps) {
         const Image tex = decodeResource(m.index);
         if (tex.pixels.empty()) continue;
-        writeIndexed(out + "/ball_" + m.name + ".png", 200, 200, envBall(tex, 200), tex.palette.data());
+        writeIndexed(out + "/ball_" + m.name + ".png", 200, 200, envBall(tex, 200), tex.palette);
     }
 }
 
@@ -179,16 +151,14 @@ struct SeaView {
     }
 };
 
-TEST_F(Art2Preview, VoxelSea) {
+void previewVoxelSea(const std::string& out) {
     const Bytes map = pack::art::part2::makeSeaHeights();
     const Image voxel = decodeResource(19);
-    std::vector<uint8_t> grey(768);
-    for (int i = 0; i < 256; ++i) grey[size_t(i) * 3] = grey[size_t(i) * 3 + 1] = grey[size_t(i) * 3 + 2] = uint8_t(i);
-    writeIndexed(out + "/mar.png", 256, 256, std::vector<uint8_t>(map.begin(), map.end()), grey.data());
+    pack::writeGreyPng(out + "/mar.png", 256, 256, map);
     SeaView sea(map);
     for (int t = 3; t <= 300; t += 3) {
         sea.frame(t);
-        if (t == 150 || t == 300) writeIndexed(out + "/sea_" + std::to_string(t) + ".png", 320, 200, sea.fb, voxel.palette.data());
+        if (t == 150 || t == 300) writeIndexed(out + "/sea_" + std::to_string(t) + ".png", 320, 200, sea.fb, voxel.palette);
     }
 }
 
@@ -219,18 +189,18 @@ std::vector<uint8_t> warpedFace(const Image& face, const Image& credit, const pa
     return fb;
 }
 
-TEST_F(Art2Preview, FaceWarp) {
+void previewFaceWarp(const std::string& out) {
     const Image face = decodeResource(17);
     const Image credits[3] = {decodeResource(21), decodeResource(22), decodeResource(23)};
     writeIndexed(out + "/warp_lattice.png", 320, 200, warpedFace(face, credits[0], pack::art::part2::warpLattice()),
-                 face.palette.data());
+                 face.palette);
     for (int f = 0; f < pack::art::part2::WarpFrameCount; ++f)
         writeIndexed(out + "/warp_" + std::to_string(f) + ".png", 320, 200,
-                     warpedFace(face, credits[f % 3], pack::art::part2::warpFrame(f)), face.palette.data());
+                     warpedFace(face, credits[f % 3], pack::art::part2::warpFrame(f)), face.palette);
 }
 
 // The perspective plane of the opening at a few moments (distance, scale, angle, offset).
-TEST_F(Art2Preview, PerspectivePlane) {
+void previewPerspectivePlane(const std::string& out) {
     const Image tex = decodeResource(28);
     struct View { int D, S, a, uOff; };
     int n = 0;
@@ -252,13 +222,13 @@ TEST_F(Art2Preview, PerspectivePlane) {
                 fb[size_t(y) * 320 + x] = tex.pixels[size_t(V >> 8) * 256 + (U >> 8)];
             }
         }
-        writeIndexed(out + "/plane_" + std::to_string(n++) + ".png", 320, 200, fb, tex.palette.data());
+        writeIndexed(out + "/plane_" + std::to_string(n++) + ".png", 320, 200, fb, tex.palette);
     }
 }
 
 // The road over the planet picture, its rings moved as the scene moves them, bands splatted
 // bilinearly (the two farthest through the shade table).
-TEST_F(Art2Preview, Road) {
+void previewRoad(const std::string& out) {
     const Image bg = decodeResource(16), tex = decodeResource(26);
     const Bytes shades = pack::findResourceMaker(pack::PackId::PartTwo, 27)();
     auto sine = [](int i) { return int(std::lround(256 * std::sin((i & 511) * M_PI / 256))); };
@@ -324,12 +294,12 @@ TEST_F(Art2Preview, Road) {
                     }
             }
         }
-        writeIndexed(out + "/road_" + std::to_string(e) + ".png", 320, 200, fb, bg.palette.data());
+        writeIndexed(out + "/road_" + std::to_string(e) + ".png", 320, 200, fb, bg.palette);
     }
 }
 
 // The skull's reflection map after all four corner pastes (clipped at row 199, as the paste is).
-TEST_F(Art2Preview, SkullTexture) {
+void previewSkullTexture(const std::string& out) {
     Image tex = decodeResource(10);
     const struct { int index, x, y; } pastes[] = {{11, 164, 0}, {12, 154, 140}, {13, 0, 131}, {9, 0, 0}};
     for (const auto& p : pastes) {
@@ -337,8 +307,28 @@ TEST_F(Art2Preview, SkullTexture) {
         for (int y = 0; y < corner.height && p.y + y < 200; ++y)
             for (int x = 0; x < corner.width; ++x) tex.at(p.x + x, p.y + y) = corner.at(x, y);
     }
-    writeIndexed(out + "/skull_texture.png", 256, 256, tex.pixels, tex.palette.data());
-    writeIndexed(out + "/ball_skull.png", 200, 200, envBall(tex, 200), tex.palette.data());
+    writeIndexed(out + "/skull_texture.png", 256, 256, tex.pixels, tex.palette);
+    writeIndexed(out + "/ball_skull.png", 200, 200, envBall(tex, 200), tex.palette);
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kalmora-art2-preview DIR   (writes part two's pictures and effect previews)\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    try {
+        std::filesystem::create_directories(out);
+        for (void (*preview)(const std::string&) : {previewPictures, previewReflectionBalls, previewVoxelSea,
+                                                    previewFaceWarp, previewPerspectivePlane, previewRoad,
+                                                    previewSkullTexture})
+            preview(out);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kalmora-art2-preview: %s\n", e.what());
+        return 1;
+    }
+    std::printf("kalmora-art2-preview: wrote the previews into %s\n", out.c_str());
+    return 0;
+}
