@@ -38,6 +38,7 @@ Machine::~Machine() {
 }
 
 void Machine::setVideoMode(VideoMode mode) {
+    refreshIfDue();  // a refresh begun before the switch shows the old mode's last picture
     video_.setMode(mode);
     for (auto& d : displays_) d->modeChanged(mode);
 }
@@ -154,6 +155,10 @@ void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
 
 void Machine::idleUntil(uint64_t wakeAtCycles) {
     throwIfInterrupted();
+    // A refresh shows what the program wrote in its blanking: a wait that wakes at a retrace lets
+    // the program write its colours and present its frame, and the refresh is taken when the
+    // program next waits (in virtual time no time passes in between).
+    refreshIfDue();
     sceneLog_.noteIdle();
     // Frames asked of a run that starts at a scene: it ends when they are written.
     if (startedAt_ && capture_ && capturesDone()) throw QuitRequested();
@@ -166,7 +171,6 @@ void Machine::idleUntil(uint64_t wakeAtCycles) {
     clock_.waitForNextEvent(wakeAtCycles);
     // The card notes the time it spends mixing in the scene log itself: not the frame's cost.
     if (clock_.mode() == TimeMode::Virtual && soundCard_) soundCard_->advanceTo(clock_.now());
-    refreshIfDue();
 }
 
 }  // namespace platform

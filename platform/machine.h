@@ -72,14 +72,16 @@ public:
     // What the study overlay shows now.
     StudyStatus studyStatus();
 
-    // The BIOS mode set: clears video memory, loads the default colours, tells the displays.
+    // The BIOS mode set: shows a refresh still due, clears video memory, loads the default colours,
+    // tells the displays.
     void setVideoMode(VideoMode mode);
 
-    // The yield point: shows a refresh when one is due, handles window events, then waits for the
-    // next event (real time) or jumps to it (virtual time). Raises QuitRequested when the viewer
-    // asked to stop. In real time idle() sleeps until the next tick or the next retrace starts,
-    // idleUntil(c) until the next tick or cycle c (a wait's own deadline); while a display shows
-    // the refreshes, both also wake at each refresh to show it.
+    // The yield point: shows the refresh that began since the last wait, with what the program
+    // wrote since it began (as the hardware shows what is written in the vertical blank), handles
+    // window events, then waits for the next event (real time) or jumps to it (virtual time).
+    // Raises QuitRequested when the viewer asked to stop. In real time idle() sleeps until the next
+    // tick or the next retrace starts, idleUntil(c) until the next tick or cycle c (a wait's own
+    // deadline); while a display shows the refreshes, both also wake at each refresh.
     void idle();
     void idleUntil(uint64_t wakeAtCycles);
 

@@ -78,6 +78,9 @@ public:
 
     // Index of the order list entry being heard (0 before the music starts; kept after it stops).
     virtual uint8_t currentOrder() = 0;
+    // Whether the music being heard has played through the song's end since the module was loaded
+    // (it then plays on from its loop start and never reaches an order beyond those it played).
+    virtual bool musicEnded() { return false; }
     // The pattern row being heard, for the study overlay (-1: unknown).
     virtual int currentRow() { return -1; }
     // Whether the music is playing (started and not stopped), for the study overlay.

@@ -69,6 +69,10 @@ public:
         catchUp();
         return player_.row();
     }
+    bool musicEnded() override {
+        catchUp();
+        return player_.ended();
+    }
     bool musicPlaying() override { return output_ && music_; }
 
     void advanceTo(uint64_t cycles) override {

@@ -103,6 +103,10 @@ public:
         std::lock_guard lock(mutex_);
         return heardMark().row;
     }
+    bool musicEnded() override {
+        std::lock_guard lock(mutex_);
+        return heardMark().ended;
+    }
     bool musicPlaying() override {
         std::lock_guard lock(mutex_);
         return output_ && music_;
@@ -124,6 +128,7 @@ private:
         uint64_t frame;  // first frame mixed at this position
         uint8_t order;
         uint8_t row;
+        bool ended;      // the song had played through its end
     };
 
     // The position of the frame now coming out of the speakers: the buffer handed over at the last
@@ -159,7 +164,7 @@ private:
 
     void resetOrders() {
         orders_.clear();
-        orders_.push_back({framesMixed_, player_.order(), player_.row()});
+        orders_.push_back({framesMixed_, player_.order(), player_.row(), player_.ended()});
     }
 
     static void callback(void* self, Uint8* stream, int length) {
@@ -180,8 +185,9 @@ private:
             }
             done += n;
             framesMixed_ += n;
-            if (player_.order() != orders_.back().order || player_.row() != orders_.back().row) {
-                orders_.push_back({framesMixed_, player_.order(), player_.row()});
+            const OrderMark& last = orders_.back();
+            if (player_.order() != last.order || player_.row() != last.row || player_.ended() != last.ended) {
+                orders_.push_back({framesMixed_, player_.order(), player_.row(), player_.ended()});
             }
         }
         // Marks older than what can still be heard are dropped; the last of them stays as the base.
@@ -200,7 +206,7 @@ private:
     uint64_t heardBase_ = 0;  // frames mixed before the last callback
     bool anyCallback_ = false;
     std::chrono::steady_clock::time_point lastCallback_{};
-    std::deque<OrderMark> orders_{OrderMark{0, 0, 0}};
+    std::deque<OrderMark> orders_{OrderMark{0, 0, 0, false}};
 };
 
 }  // namespace

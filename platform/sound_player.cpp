@@ -33,7 +33,14 @@ int checkGdmImage(std::span<const uint8_t> gdm) {
         return ModuleBadFormatId;
     }
     const size_t size = gdm.size();
-    if (!inside(get32(gdm, 118), uint64_t(gdm[122]) + 1, size)) return ModuleCorrupt;
+    const uint32_t orders = get32(gdm, 118);
+    if (!inside(orders, uint64_t(gdm[122]) + 1, size)) return ModuleCorrupt;
+    // Every entry names a pattern the module has. The player takes 0FFh for the song's end and
+    // skips 0FEh and missing patterns: a song cut off inside its own order list never reaches the
+    // orders after the cut, and the show would wait for them.
+    for (size_t i = 0; i <= gdm[122]; ++i) {
+        if (gdm[orders + i] > gdm[127]) return ModuleCorrupt;
+    }
 
     // Patterns lie back to back, each led by its byte count (which includes the count itself).
     uint64_t at = get32(gdm, 123);
@@ -73,17 +80,29 @@ std::vector<uint8_t> timingOnlyImage(std::span<const uint8_t> gdm) {
 namespace {
 
 // No dither (its noise is randomly seeded) and no fade-out tail: the same samples every run. The
-// show's music never runs out.
+// show's music never runs out: at the song's end (after its last order, or where it jumps back to
+// a row it has played) the player renders nothing once, and the next read plays on from the loop
+// start, so the end is seen and the music goes on.
 openmpt_module* createModule(std::span<const uint8_t> gdm, int& error) {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "continue"}, {"dither", "0"}, {nullptr, nullptr}};
     error = OPENMPT_ERROR_OK;
     const char* message = nullptr;
     openmpt_module* module = openmpt_module_create_from_memory2(gdm.data(), gdm.size(), openmpt_log_func_silent,
                                                                nullptr, openmpt_error_func_store, nullptr, &error,
                                                                &message, ctls);
     if (message) openmpt_free_string(message);
-    if (module) openmpt_module_set_repeat_count(module, -1);
+    if (module) openmpt_module_set_repeat_count(module, 0);
     return module;
+}
+
+// One read that goes on through the song's end: a read that renders nothing there marks `ended`
+// and is made again from the loop start.
+template <typename Read>
+size_t readThroughEnd(Read read, bool& ended) {
+    const size_t n = read();
+    if (n != 0) return n;
+    ended = true;
+    return read();
 }
 
 size_t readMono(openmpt_module* module, int rate, std::span<int16_t> out) {
@@ -96,9 +115,10 @@ size_t readMono(openmpt_module* module, int rate, std::span<float> out) {
 // Plays `frames` frames of `module` at `rate` into `scratch`, one channel, dropped. The timing
 // twin plays as floating point: nothing of it is heard, so nothing is converted to 16 bits.
 template <typename Sample>
-void playDropped(openmpt_module* module, size_t frames, int rate, std::span<Sample> scratch) {
+void playDropped(openmpt_module* module, size_t frames, int rate, std::span<Sample> scratch, bool& ended) {
     for (size_t done = 0; done < frames;) {
-        const size_t n = readMono(module, rate, scratch.first(std::min(frames - done, scratch.size())));
+        const std::span<Sample> piece = scratch.first(std::min(frames - done, scratch.size()));
+        const size_t n = readThroughEnd([&] { return readMono(module, rate, piece); }, ended);
         if (n == 0) break;
         done += n;
     }
@@ -118,6 +138,7 @@ int ModulePlayer::load(std::span<const uint8_t> gdm) {
     openmpt_module_get_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, &ramping_);
     applyDraft();
     order_ = row_ = 0;
+    ended_ = false;
     return 0;
 }
 
@@ -127,6 +148,7 @@ void ModulePlayer::unload() {
     module_ = timing_ = nullptr;
     owedFrames_ = twinOwedFrames_ = 0;
     order_ = row_ = 0;
+    ended_ = false;
 }
 
 void ModulePlayer::setDraft(bool draft) {
@@ -148,7 +170,9 @@ void ModulePlayer::render(int16_t* out, size_t frames, int rate) {
     if (module_) {
         catchUp();
         while (done < frames) {
-            const size_t n = openmpt_module_read_interleaved_stereo(module_, rate, frames - done, out + 2 * done);
+            const size_t n = readThroughEnd(
+                [&] { return openmpt_module_read_interleaved_stereo(module_, rate, frames - done, out + 2 * done); },
+                ended_);
             if (n == 0) break;
             done += n;
         }
@@ -162,21 +186,21 @@ void ModulePlayer::pass(size_t frames, int rate) {
     if (!module_) return;
     if (draft_ && timing_ && (owedFrames_ == 0 || owedRate_ == rate)) {
         catchUpTwin();
-        playDropped<float>(timing_, frames, rate, timingScratch_);
+        playDropped<float>(timing_, frames, rate, timingScratch_, ended_);
         owedFrames_ += frames;
         owedRate_ = rate;
         notePosition(timing_);
         return;
     }
     catchUp();
-    playDropped<int16_t>(module_, frames, rate, scratch_);
+    playDropped<int16_t>(module_, frames, rate, scratch_, ended_);
     oweTwin(frames, rate);
     notePosition(module_);
 }
 
 void ModulePlayer::catchUp() {
     if (owedFrames_ == 0) return;
-    playDropped<int16_t>(module_, size_t(owedFrames_), owedRate_, scratch_);
+    playDropped<int16_t>(module_, size_t(owedFrames_), owedRate_, scratch_, ended_);
     owedFrames_ = 0;
 }
 
@@ -189,7 +213,7 @@ void ModulePlayer::oweTwin(size_t frames, int rate) {
 
 void ModulePlayer::catchUpTwin() {
     if (twinOwedFrames_ == 0) return;
-    playDropped<float>(timing_, size_t(twinOwedFrames_), twinOwedRate_, timingScratch_);
+    playDropped<float>(timing_, size_t(twinOwedFrames_), twinOwedRate_, timingScratch_, ended_);
     twinOwedFrames_ = 0;
 }
 

@@ -1,6 +1,7 @@
 // platform/sound_player.h — the module player of the sound card: libopenmpt playing one GDM module
 // from memory, rendered as signed 16-bit stereo at a fixed rate, looping forever, with no dither so
-// that the same calls give the same samples in every run.
+// that the same calls give the same samples in every run. It notes when the song has played
+// through its end (and so plays again from its loop start).
 #pragma once
 
 #include <array>
@@ -19,8 +20,9 @@ namespace platform {
 // mixes nothing. The image must have passed checkGdmImage.
 std::vector<uint8_t> timingOnlyImage(std::span<const uint8_t> gdm);
 
-// Checks the GDM image's own structure: the identification, the version, and that every block the
-// header points to (orders, patterns, sample headers, sample data, message) lies inside the bytes.
+// Checks the GDM image's own structure: the identification, the version, that every block the
+// header points to (orders, patterns, sample headers, sample data, message) lies inside the bytes,
+// and that every order names one of the module's patterns.
 // libopenmpt accepts a module cut short inside its sample data, so this is where a truncated pack
 // is caught. Returns 0 or a module error code of platform/sound_card.h.
 int checkGdmImage(std::span<const uint8_t> gdm);
@@ -60,12 +62,17 @@ public:
         std::swap(twinOwedRate_, other.twinOwedRate_);
         std::swap(order_, other.order_);
         std::swap(row_, other.row_);
+        std::swap(ended_, other.ended_);
         std::swap(draft_, other.draft_);
         std::swap(interpolation_, other.interpolation_);
         std::swap(ramping_, other.ramping_);
     }
     // The pattern row of the last tick rendered.
     uint8_t row() const { return row_; }
+    // Whether the song has played through its end since it was loaded: past its last order, or to
+    // a jump back to a row it had played. From then on the orders it comes to are ones it has
+    // played before, so it never reaches an order beyond those.
+    bool ended() const { return ended_; }
 
 private:
     void applyDraft();
@@ -84,6 +91,7 @@ private:
     int twinOwedRate_ = 0;
     uint8_t order_ = 0;
     uint8_t row_ = 0;
+    bool ended_ = false;
     bool draft_ = false;
     int32_t interpolation_ = 0;  // the player's own filter length, restored when the draft ends
     int32_t ramping_ = 0;        // the player's own volume ramping, restored when the draft ends

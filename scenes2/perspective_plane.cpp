@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine3d/fixed_math.h"
 #include "engine3d/span_fill.h"
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
@@ -123,11 +124,7 @@ void pulseAndFade(PlaneRun& run) {
         run.readClock(tick);
         run.uOffset = run.slidOffset();
         if (!firstOffset) firstOffset = run.uOffset;
-        // The offset's distance from its first value, as a signed 16-bit number, picks the sine: the
-        // negative half of each 128-tick cycle reads the falling quarter below zero.
-        const int16_t travelled = cut16(run.uOffset - *firstOffset);
-        const int16_t sine = p.sineTable.sine[size_t((travelled >> 9) & 511)];
-        run.scale = cut16(std::abs(sine >> 2) + 30);
+        run.scale = pulseScale(cut16(run.uOffset - *firstOffset));
         if (run.e > 1200) break;
         gfx::setPaletteLevel(run.texture.palette, cut16(int32_t(fadeEnd) - run.e16()), 350);
         run.draw(tick);
@@ -147,8 +144,10 @@ void drawPlane(const uint8_t* texture, uint8_t* destination, int16_t distance, i
     // Steps along a row and from one row start to the next, before the perspective division.
     const int16_t stepX = cut16((ca * s) >> 7);
     const int16_t stepY = cut16((sa * s) >> 7);
-    const int16_t rowX = cut16((-sa * s * 20) >> 11);
-    const int16_t rowY = cut16((ca * s * 20) >> 11);
+    // 32-bit products that wrap as the registers did: with a damaged table and the pulse's scale
+    // they pass 2^31.
+    const int16_t rowX = cut16(engine3d::mul32(-sa * s, 20) >> 11);
+    const int16_t rowY = cut16(engine3d::mul32(ca * s, 20) >> 11);
     int16_t x0 = cut16(-96 * int32_t(stepX) - 100 * int32_t(rowX));
     int16_t y0 = cut16(-96 * int32_t(stepY) - 100 * int32_t(rowY));
 
@@ -181,6 +180,13 @@ void drawPlane(const uint8_t* texture, uint8_t* destination, int16_t distance, i
         span.colStep = du;
         engine3d::detail::fillTexturedSpan(destination + y * 320, 320, texture, span);
     }
+}
+
+int16_t pulseScale(int16_t travelled) {
+    // The negative half of each 128-tick cycle reads the falling quarter below zero; the shift
+    // rounds the negative sines down before the magnitude is taken.
+    const int16_t sine = show::program().sineTable.sine[size_t((travelled >> 9) & 511)];
+    return cut16(std::abs(sine >> 2) + 30);
 }
 
 void planeScene() {

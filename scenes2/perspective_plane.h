@@ -20,4 +20,8 @@ void planeScene();
 void drawPlane(const uint8_t* texture, uint8_t* destination, int16_t distance, int16_t scale, int16_t angle,
                int16_t uOffset);
 
+// The fade-out's pulsing scale, |sine[(travelled >> 9) AND 511] >> 2| + 30, from how far the offset
+// has slid since the phase began (as a signed 16-bit number): 30 .. 76, repeating every 128 ticks.
+int16_t pulseScale(int16_t travelled);
+
 }  // namespace scenes2

@@ -28,7 +28,6 @@ constexpr uint16_t TextureWidth = 256;
 constexpr uint16_t PlainTopRows = 200;  // the rows of the gold texture the small ring is drawn into
 constexpr uint16_t PlainTopBytes = TextureWidth * PlainTopRows;
 
-constexpr int16_t PathEntries = 1200;
 constexpr int16_t FadeSteps = 20;
 constexpr int16_t AloneFrames = 500;
 constexpr int16_t AloneMusicOrder = 34;
@@ -65,14 +64,16 @@ struct TwinRings {
 };
 
 template <size_t N>
-PlacementPath recordPath(TexturedMesh& mesh, const PathSegment (&segments)[N]) {
+void recordSegments(TexturedMesh& mesh, PlacementPath path, const PathSegment (&segments)[N]) {
     // The recorder ends the program with the out-of-memory message when the block is missing.
-    auto path = reinterpret_cast<PlacementPath>(show::allocBlock(PathEntries * int32_t(sizeof(Placement))));
     for (const PathSegment& s : segments) {
         engine3d::recordTexturedMeshPath(s.count, s.first, path, mesh, s.dAngleA, s.dAngleB, s.dCentreX,
                                          s.dCentreY, s.dDistance);
     }
-    return path;
+}
+
+PlacementPath allocRingPath() {
+    return reinterpret_cast<PlacementPath>(show::allocBlock(TwinRingPathEntries * int32_t(sizeof(Placement))));
 }
 
 void setAngles(TexturedMesh& mesh, const Placement& p) {
@@ -87,6 +88,10 @@ void setCentreAndDistance(TexturedMesh& mesh, const Placement& p) {
 }
 
 }  // namespace
+
+void recordLargeRingPath(TexturedMesh& large, PlacementPath path) { recordSegments(large, path, LargeRingPath); }
+
+void recordSmallRingPath(TexturedMesh& small, PlacementPath path) { recordSegments(small, path, SmallRingPath); }
 
 int16_t playTwinRings(int16_t frames, int16_t musicOrderLimit, TexturedMesh& large, const Placement* largePath,
                       gfx::Picture& largeTexture, TexturedMesh& small, const Placement* smallPath,
@@ -166,8 +171,10 @@ int16_t twinRingsScene() {
     engine3d::placeTexturedMesh(s.large, 160, 100, 128, 128, 64000);
     // The small ring is placed for the 256-wide texture, below its 200 rows.
     engine3d::placeTexturedMesh(s.small, 128, 300, 128, 328, 135680);
-    s.largePath = recordPath(s.large, LargeRingPath);
-    s.smallPath = recordPath(s.small, SmallRingPath);
+    s.largePath = allocRingPath();
+    recordLargeRingPath(s.large, s.largePath);
+    s.smallPath = allocRingPath();
+    recordSmallRingPath(s.small, s.smallPath);
 
     gfx::fadeFromWhite(s.gold.palette, FadeSteps);
     const int16_t reached =

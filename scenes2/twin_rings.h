@@ -16,6 +16,16 @@ namespace scenes2 {
 // The whole scene (needs a depth-sort buffer of at least two rings' faces); returns 0.
 int16_t twinRingsScene();
 
+inline constexpr int16_t TwinRingPathEntries = 1200;
+
+// The rings' paths as the scene records them into blocks of TwinRingPathEntries placements, each
+// from the mesh's placement at the scene's start (the large ring at 160, 100; the small one at
+// 128, 300 in the texture's rows). The large ring tumbles in the middle for entries 0 .. 999, then
+// sinks by 200 rows out of the picture (1000 .. 1099); the small ring rises from below into the
+// texture's rows, tumbles, rises out of them and stays there (0 .. 1149).
+void recordLargeRingPath(engine3d::TexturedMesh& large, engine3d::PlacementPath path);
+void recordSmallRingPath(engine3d::TexturedMesh& small, engine3d::PlacementPath path);
+
 // The two-ring player: frames 0 .. frames-1, the frame due by the ticks since it began. Each frame
 // restores the top 200 rows of `largeTexture` from `plainTop` (256 x 200), renders the small ring
 // into it, renders the large ring with it into the FrameBuffer and redraws the small ring over it.

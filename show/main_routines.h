@@ -11,6 +11,10 @@ namespace show {
 // after the program name (five decimal numbers). Failures end through fatalError.
 std::vector<std::string> partOneMain();
 
+// Part one's final picture ("aragga4.fgd" in scenePicture): copied to the screen under the palette
+// the last scene left (white), faded in from white in 30 steps, set exactly, freed.
+void finalPicture();
+
 // Part two with its command line after the program name. Always ends through fatalError (the
 // closing text at the regular end), so it never returns normally.
 [[noreturn]] void partTwoMain(const std::vector<std::string>& arguments);

@@ -19,8 +19,20 @@ bool musicReached(uint8_t order) {
 }
 
 void waitForMusicOrder(uint8_t order) {
-    machine().sceneLog().noteOrderQuery(order, machine().showTimeMs());
-    while (program().soundActive && sound::currentMusicOrder() < order) machine().idle();
+    platform::Machine& m = machine();
+    m.sceneLog().noteOrderQuery(order, m.showTimeMs());
+    if (!program().soundActive) return;
+    uint8_t heard = sound::currentMusicOrder();
+    uint32_t heardSinceMs = m.showTimeMs();
+    while (program().soundActive && heard < order) {
+        // Music that has played through its end only comes back to orders it has played; music that
+        // is not getting on will not be there in time. Either way the scene goes on as without sound.
+        if (sound::musicEnded() || m.showTimeMs() - heardSinceMs >= StalledOrderMs) return;
+        m.idle();
+        const uint8_t now = sound::currentMusicOrder();
+        if (now != heard) heardSinceMs = m.showTimeMs();
+        heard = now;
+    }
 }
 
 uint16_t ticksSinceSceneStart() {

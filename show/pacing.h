@@ -12,8 +12,12 @@ uint16_t waitForTickChange(uint16_t last);
 // True when the sound is on and the music has reached `order` (a loop "runs while the order is
 // below it").
 bool musicReached(uint8_t order);
-// With the sound on, waits until the music reaches `order`; without sound returns at once.
+// With the sound on, waits until the music reaches `order`; without sound returns at once. A tune
+// that cannot get there (damaged) does not hold the show: the wait also ends once the music has
+// played through its end, or has stayed on one order for StalledOrderMs of show time.
 void waitForMusicOrder(uint8_t order);
+// Longer than any order of a tune the show plays (theirs last about ten seconds at most).
+inline constexpr uint32_t StalledOrderMs = 60000;
 // Low 16 bits of TickCounter minus sceneStartTick: the ticks since the animation began.
 uint16_t ticksSinceSceneStart();
 

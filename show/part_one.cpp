@@ -20,6 +20,7 @@
 #include "scenes1/textured_rings.h"
 #include "scenes1/vivid.h"
 #include "show/fatal.h"
+#include "show/hand_over.h"
 #include "show/main_routines.h"
 #include "show/program.h"
 #include "show/scene_marks.h"
@@ -36,6 +37,17 @@ void loadScenePicture(gfx::Picture& picture, const char* name, int16_t index) {
 }
 
 }  // namespace
+
+void finalPicture() {
+    ProgramVars& p = program();
+    // The picture goes to the screen under whatever palette is set (the rings leave it white),
+    // then appears out of the white.
+    loadScenePicture(p.scenePicture, "aragga4.fgd", 28);
+    gfx::presentFrame(p.scenePicture.pixels);
+    gfx::fadeFromWhite(p.scenePicture.palette, 30);
+    gfx::setPalette(p.scenePicture.palette);
+    gfx::freePicture(p.scenePicture);
+}
 
 std::vector<std::string> partOneMain() {
     ProgramVars& p = program();
@@ -98,13 +110,7 @@ std::vector<std::string> partOneMain() {
     });
 
     markedScene(Part, 10, "final", [&p] {
-        // The final picture goes to the screen under whatever palette is set (the rings leave it
-        // white), then appears out of the white.
-        loadScenePicture(p.scenePicture, "aragga4.fgd", 28);
-        gfx::presentFrame(p.scenePicture.pixels);
-        gfx::fadeFromWhite(p.scenePicture.palette, 30);
-        gfx::setPalette(p.scenePicture.palette);
-        gfx::freePicture(p.scenePicture);
+        finalPicture();
         engine3d::freeDepthSortBuffer();
         gfx::freePicture(p.FrameBuffer);
         stopTimer();
@@ -112,9 +118,9 @@ std::vector<std::string> partOneMain() {
     });
     sound::soundShutdown();
 
-    const sound::SoundSettings& s = p.soundSettings;
-    return {std::to_string(s.device), std::to_string(s.port), std::to_string(s.irq), std::to_string(s.dma),
-            std::to_string(s.quality)};
+    const std::vector<std::string> arguments = partTwoArguments(p.soundSettings);
+    checkPartTwoCanStart();
+    return arguments;
 }
 
 }  // namespace show

@@ -139,6 +139,11 @@ uint8_t currentMusicOrder() {
     return card()->currentOrder();
 }
 
+bool musicEnded() {
+    if (!show::programRunning() || !kit().driverLoaded) return false;
+    return card()->musicEnded();
+}
+
 void stopMusic() { card()->stopMusic(); }
 
 void stopOutput() { card()->stopOutput(); }

@@ -59,6 +59,10 @@ void startOutput(uint8_t channels, uint8_t reserved);
 void startMusic();
 // Index of the order list entry being heard (0-based).
 uint8_t currentMusicOrder();
+// Whether the music being heard has played through its song's end (past its last order, or to a
+// jump back to a row it had played) and plays on from its loop start: it will not reach an order
+// beyond those it has played. False without a loaded driver.
+bool musicEnded();
 void stopMusic();
 void stopOutput();
 void freeModule();

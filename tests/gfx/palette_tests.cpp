@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
 #include "platform/display.h"
 #include "show/fatal.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -102,8 +107,8 @@ TEST(Palette, FadesEndWhereTheyShould) {
     EXPECT_EQ(partTwo[0].g, 3 >> 2);
 }
 
-// What the screen showed at each refresh. Every palette write waits for a retrace and lands just
-// after the refresh begins, so refresh k + 1 shows write k.
+// What the screen showed at each refresh. Every palette write waits for a retrace and lands in
+// its blanking, so the refresh it waited for shows it.
 struct ShownColours : platform::Display {
     std::vector<platform::ColourTable> refreshes;
     void refresh(const platform::Video& video, uint64_t) override { refreshes.push_back(video.colours()); }
@@ -119,7 +124,7 @@ std::vector<platform::ColourTable> writesOf(TestProgram& t, Fade fade) {
     const uint64_t before = t.machine().video().colourWrites();
     fade();
     const size_t writes = size_t(t.machine().video().colourWrites() - before);
-    gfx::waitRetrace();  // one more refresh shows the last write
+    gfx::waitRetrace();  // the last write's refresh is taken when the program next waits
     EXPECT_GE(shown.refreshes.size(), writes);
     return std::vector<platform::ColourTable>(shown.refreshes.end() - long(writes), shown.refreshes.end());
 }
@@ -150,6 +155,60 @@ TEST(Palette, FadeFromWhiteStartsAllWhite) {
     EXPECT_EQ(writes[0], white);
     // a = 1: (c + 9 x 255) / 10 >> 2; for c = 3, 2298 / 10 = 229 -> 57.
     EXPECT_EQ(writes[1][0].g, ((3 + 9 * 255) / 10) >> 2);
+}
+
+// What a refresh shows is what the program wrote in the retrace it began with, before its next
+// wait: the palette written after waiting for the retrace and the frame presented after it.
+TEST(Palette, ARefreshShowsThePaletteAndFrameWrittenInItsBlanking) {
+    struct Refresh {
+        uint64_t number;
+        platform::ColourTable colours;
+        uint8_t pixel;
+    };
+    struct Recorder : platform::Display {
+        const platform::Clock* clock = nullptr;
+        std::vector<Refresh> seen;
+        void refresh(const platform::Video& video, uint64_t) override {
+            seen.push_back({clock->refreshNumber(), video.colours(), video.memory()[12345]});
+        }
+    };
+    TestProgram t(resources::ProgramId::PartTwo);
+    auto display = std::make_unique<Recorder>();
+    Recorder& recorder = *display;
+    recorder.clock = &t.machine().clock();
+    t.machine().addDisplay(std::move(display));
+    gfx::setGraphicsMode();
+    const auto p = testPalette();
+    auto shownAt = [&](uint64_t number) -> const Refresh& {
+        for (const Refresh& r : recorder.seen) {
+            if (r.number == number) return r;
+        }
+        throw std::out_of_range("refresh " + std::to_string(number) + " was not shown");
+    };
+
+    // A fade: the refresh each write waited for shows that write, black first, the palette last.
+    uint64_t start = t.machine().clock().refreshNumber();
+    gfx::fadeIn(p.data(), 4);
+    gfx::waitRetrace();
+    for (int i = 0; i <= 4; ++i) {
+        EXPECT_TRUE(shownAt(start + 1 + uint64_t(i)).colours == testing_support::levelColours(p.data(), i, 4))
+            << "fade step " << i;
+    }
+
+    // A scene's frame: palette level e written after the retrace, then frame e presented.
+    std::vector<uint8_t> frame(64000);
+    start = t.machine().clock().refreshNumber();
+    for (int e = 1; e <= 3; ++e) {
+        std::fill(frame.begin(), frame.end(), uint8_t(e));
+        gfx::setPaletteLevel(p.data(), int16_t(e), 3);
+        gfx::presentFrame(frame.data());
+    }
+    gfx::waitRetrace();
+    for (int e = 1; e <= 3; ++e) {
+        const Refresh& r = shownAt(start + uint64_t(e));
+        EXPECT_EQ(r.pixel, e) << "frame " << e;
+        EXPECT_TRUE(r.colours == testing_support::levelColours(p.data(), e, 3)) << "frame " << e;
+    }
 }
 
 TEST(ShadeTable, LoadsOnceAndFreesOnce) {

@@ -141,6 +141,11 @@ TEST_F(CloudFlight, SilentFlightLasts400TicksThenFades40) {
     EXPECT_TRUE(std::all_of(vars().FrameBuffer.pixels, vars().FrameBuffer.pixels + 64000, [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(CloudFlight, TheFlightWithoutItsSetUpIsAnInternalError) {
+    EXPECT_EQ(fatalMessageOf([] { cloudFlight(0); }), show::MsgInternalError);
+    EXPECT_EQ(machine().video().mode(), platform::VideoMode::Text);
+}
+
 TEST_F(CloudFlight, MusicOrderSixEndsTheFlightThenTheFadeRuns) {
     playMusic().scheduleByTick({{0, 5}, {120, 6}});
     const uint64_t ticks = runScene();
@@ -153,7 +158,7 @@ TEST_F(CloudFlight, FramesAtChosenTicks) {
     runScene();
     // Flying, flying, fading.
     const std::map<uint32_t, uint64_t> golden = {
-        {100, 0x100c38c7b343f94bull}, {300, 0x2ead58fd84fa8747ull}, {420, 0x42236d1a5c4306a7ull}};
+        {100, 0xd86a94b41c6d3327ull}, {300, 0xd8ba9ae1f0f23c4aull}, {420, 0x7bf529c38cb881eaull}};
     EXPECT_EQ(display().tickHashes(), golden);
 }
 

@@ -156,6 +156,17 @@ TEST_F(RingsOnCube, SlowFramesSkipEntriesButTheLastIsDrawn) {
     EXPECT_EQ(rings.angleA, ringsPath[669].angleA);
 }
 
+TEST_F(RingsOnCube, FewerThanOneFrameIsAnInternalError) {
+    for (const int16_t frames : {int16_t(0), int16_t(-1)}) {
+        SCOPED_TRACE(frames);
+        EXPECT_EQ(fatalMessageOf([&] {
+                      playRingsOnCube(frames, 12, rings, ringsPath, vars().scenePicture.pixels, cube, 1, cubePath,
+                                      backdrop.pixels, texture.pixels);
+                  }),
+                  show::MsgInternalError);
+    }
+}
+
 TEST_F(RingsOnCube, SilentPlayerDrawsEveryEntryOnce) {
     EXPECT_EQ(play(), 670);
     EXPECT_EQ(machine().sceneLog().scenes().back().frames, 670u);

@@ -120,6 +120,28 @@ TEST_F(ManScene, MusicOrdersEndEachSequence) {
     EXPECT_EQ(ticks() - start, 1500u);
 }
 
+// The sculpture's last 120 frames (its ticks 1400 .. 1519) drop it out at the bottom, two rows a
+// tick: where it differs from the title picture, at the drop's start, 60 ticks in and at its end.
+TEST_F(ManScene, TheSculptureDropsOutAtTheBottom) {
+    const uint32_t start = ticks();
+    display().snapshotAtTicks({start + 1400, start + 1460, start + 1505});
+    scenes1::sculptureSequence(vars().scenePicture);
+    auto rowsShown = [&](uint32_t tick) {
+        const std::vector<uint8_t>& shown = display().atTick(start + tick).pixels;
+        std::pair<int, int> rows{200, -1};
+        for (int i = 0; i < 64000; ++i) {
+            if (shown[size_t(i)] != vars().scenePicture.pixels[i]) rows = {std::min(rows.first, i / 320), i / 320};
+        }
+        return rows;
+    };
+    const auto [top0, bottom0] = rowsShown(1400);
+    const auto [top60, bottom60] = rowsShown(1460);
+    EXPECT_LT(bottom0, 180) << "hovering, whole";
+    EXPECT_NEAR(top60 - top0, 120, 3) << "60 ticks of the drop";
+    EXPECT_GE(bottom60, 198) << "cut by the screen's bottom";
+    EXPECT_EQ(rowsShown(1505).second, -1) << "gone";
+}
+
 // A scene environment of its own, for runs that end the program: the title picture handed over.
 struct FreshTitleScene : testing_support::SceneProgram {
     FreshTitleScene() : SceneProgram({.depthSortEntries = 3000}) {

@@ -124,7 +124,7 @@ TEST_F(MarbleMelt, FadesInThenTwentyPassesKeepingTheUnmarkedPixels) {
     for (size_t k = 0; k < 256; ++k) EXPECT_EQ(colours[k].g, palette[3 * k + 1] >> 2) << k;
 
     // Fading in; the last frame.
-    EXPECT_EQ(display().tickHashes(), (std::map<uint32_t, uint64_t>{{30, 0x45fe66da88da1b77ull}}));
+    EXPECT_EQ(display().tickHashes(), (std::map<uint32_t, uint64_t>{{30, 0x6c36de7cb9f9fe9eull}}));
     EXPECT_EQ(platform::displayHash(machine().video()), 0xe957dbed73172cacull);
 }
 

@@ -142,10 +142,10 @@ TEST(OpeningScroller, FramesOfTheShippedStrips) {
     SceneProgram h;
     // Entering, the title across the screen, the music step, leaving, and the black end.
     const std::map<uint32_t, uint64_t> golden = {
-        {3000, 0xd39a2ff594de4a3aull},
-        {10570, 0xe1616e96e999b3f1ull},
+        {3000, 0xddb4ab68d4d7f494ull},
+        {10570, 0xb2af86aaface24bbull},
         {20000, 0x435b593678a39667ull},
-        {30000, 0xfb60c12fb2cdfee6ull},
+        {30000, 0x760dad5d2822f69eull},
         {38300, 0xb5a9137854177198ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes1::openingScroller, {3000, 10570, 20000, 30000, 38300}), golden);

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "platform/scene_log.h"
+#include "gfx/picture.h"
 #include "scenes1/vivid.h"
 #include "show/fatal.h"
 #include "tests/support/scene_fixture.h"
@@ -153,6 +154,40 @@ TEST(VividScene, ALateOrderWaitsAndShortensTheFade) {
     expectLeftBlackAt200Rows(h);
 }
 
+// Each pass of the fade-in writes the level of the time the pass before it read (the first write is
+// black), never the time it finds itself. The music's query at the top of every pass of the
+// fade-in lets a half tick go by first, so that the two differ.
+TEST(VividScene, TheFadeInWritesTheTimeOfThePreviousPass) {
+    SceneProgram h;
+    show::ProgramVars& p = h.vars();
+    auto halfTicks = [&p] { return int16_t((p.TickCounter.load() - p.sceneStartTick) >> 1); };
+    struct Query {
+        int16_t time;
+        platform::ColourTable colours;
+    };
+    std::vector<Query> queries;
+    testing_support::ScriptedMusicCard& card = h.playMusic();
+    card.orderBy([&] { return uint8_t(halfTicks() > 545 ? 8 : 0); });  // the twirl ends on its own limit
+    card.onQuery = [&] {
+        if (halfTicks() > 45) return;
+        queries.push_back({halfTicks(), h.machine().video().colours()});
+        const uint32_t halfTickLater = p.TickCounter.load() + 2;
+        while (p.TickCounter.load() < halfTickLater) h.machine().idle();
+    };
+    scenes1::vividScene();
+    gfx::Picture texture;
+    gfx::loadPicture(texture, "vivid735.fgd", 7);
+    ASSERT_GT(queries.size(), 20u);
+    // At the top of a pass the colours are what the pass before wrote: the level of the time read by
+    // the pass before that one, whose end was the previous query.
+    EXPECT_TRUE(queries[1].colours == platform::ColourTable{}) << "the first write is black";
+    for (size_t k = 2; k < queries.size() && queries[k - 1].time < 40; ++k) {
+        EXPECT_TRUE(queries[k].colours == testing_support::levelColours(texture.palette, queries[k - 1].time, 40))
+            << "pass " << k - 1 << ", time " << queries[k - 1].time;
+    }
+    gfx::freePicture(texture);
+}
+
 TEST(VividScene, ADamagedPictureEndsTheShowInTextMode) {
     const std::string dir = testing_support::makeTempDirectory();
     testing_support::writeTestPack(dir, resources::ProgramId::PartOne,
@@ -169,7 +204,7 @@ TEST(VividScene, FramesOfTheShippedPicture) {
     SceneProgram h;
     // The fade-in, the twirl at three moments, the fade-out.
     const std::map<uint32_t, uint64_t> golden = {
-        {250, 0x2f5b13682f1f5546ull},
+        {250, 0x41699f80a212bc9dull},
         {4000, 0xe0cca535e8e0d93aull},
         {9000, 0x96f3cbcfe8f22dd4ull},
         {14000, 0x58a72312fd613af6ull},

@@ -263,7 +263,7 @@ TEST_F(FaceWarpScene, SilentRunMorphsNineteenStepsThenHoldsTheTitle) {
     const std::map<uint32_t, uint64_t> expected = {{10, 0x46230d58d74670faull},
                                                          {158, 0x4c6e87f6e9c40985ull},
                                                          {350, 0x993433d0d9577e0aull},
-                                                         {410, 0xd834ae4837512d38ull}};
+                                                         {410, 0x1369a3fc468ac423ull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 
@@ -298,7 +298,10 @@ TEST_F(FaceWarpScene, MusicEndsTheMorphAndTheTitle) {
     }
 }
 
-TEST_F(FaceWarpScene, NoFrameBufferIsAnInternalError) {
+TEST_F(FaceWarpScene, NoFrameBufferOrNoFacePixelsIsAnInternalError) {
+    gfx::Picture noPixels = face;
+    noPixels.pixels = nullptr;
+    EXPECT_EQ(fatalMessageOf([&] { faceWarpCreditsScene(noPixels); }), show::MsgInternalError);
     gfx::freePicture(vars().FrameBuffer);
     EXPECT_EQ(fatalMessageOf([&] { faceWarpCreditsScene(face); }), show::MsgInternalError);
 }

@@ -73,6 +73,37 @@ TEST_F(PerspectivePlane, RowProjectionNumbers) {
     }
 }
 
+// A damaged sine table (32767 for both sine and cosine) at the pulse's largest scale (8222 with
+// such a table): the row steps' products pass 2^31 and wrap as the 32-bit registers did.
+// stepX = 269410274 >> 7 cut to 7615; rowX = -5388205480 wrapped to -1093238184, >> 11 (-533808)
+// and cut to -9520; X0 = -96 x 7615 + 952000 cut to 24352. Row 0 with D = 200 has r = D: U = X0,
+// dU = 7615, and pixel x shows the texel after x + 1 steps.
+TEST_F(PerspectivePlane, ADamagedTableWrapsItsProductsAt32Bits) {
+    vars().sineTable.sine[5] = 32767;
+    vars().sineTable.cosine[5] = 32767;
+    const std::vector<uint8_t> byColumn = columnTexture();
+    std::vector<uint8_t> frame(64000);
+    scenes2::drawPlane(byColumn.data(), frame.data(), 200, 8222, 5, 0);
+    EXPECT_EQ(frame[0], (24352 + 7615) >> 8);
+    EXPECT_EQ(frame[1], (24352 + 2 * 7615) >> 8);
+}
+
+// The fade-out's scale from how far the offset has slid (512 a tick): the sine's index is the
+// signed distance >> 9, AND 511, and the sine is shifted (rounding down) before its magnitude is
+// taken. At e = 865 of a silent run (64 ticks into the phase) the slide is 32768, -32768 as a
+// signed number: index 448, sine -181, -181 >> 2 = -46, S = 76 (a division by 4 would give 75).
+// One tick back from the start: index 511, sine -3, -3 >> 2 = -1, S = 31 (not 30).
+TEST_F(PerspectivePlane, ThePulsingScaleOfTheFadeOut) {
+    ASSERT_EQ(vars().sineTable.sine[448], -181);
+    ASSERT_EQ(vars().sineTable.sine[511], -3);
+    struct Case {
+        int16_t travelled;
+        int16_t scale;
+    };
+    const Case cases[] = {{0, 30}, {512 * 32, 30 + (98 >> 2)}, {-32768, 76}, {-512, 31}};
+    for (const Case& c : cases) EXPECT_EQ(scenes2::pulseScale(c.travelled), c.scale) << "travelled " << c.travelled;
+}
+
 TEST_F(PerspectivePlane, DistanceBeyondThousandIsThousand) {
     const gfx::Picture picture = loadPlanePicture();
     std::vector<uint8_t> a(64000), b(64000);
@@ -142,11 +173,45 @@ TEST_F(PerspectivePlane, FramesOfTheSceneRunAlone) {
     // Approach, slide, turn, pulse with the fade-out.
     display().snapshotAtTicks({150, 500, 900, 1300});
     scenes2::planeScene();
-    const std::map<uint32_t, uint64_t> expected = {{150, 0x8754200150d46f6aull},
+    const std::map<uint32_t, uint64_t> expected = {{150, 0xfc40f08f76fad4b7ull},
                                                    {500, 0x945d6b2babdf9007ull},
                                                    {900, 0x030886cacc5e381aull},
-                                                   {1300, 0xd04b399694ae6963ull}};
+                                                   {1300, 0x68c52424709e7b1aull}};
     EXPECT_EQ(display().tickHashes(), expected);
 }
 
 }  // namespace
+
+// A refresh shows what the program wrote before its next wait: every approach frame (D = 500 - e)
+// is seen with the palette written for it (level e of 300), the last one (D = 222) as well.
+TEST_F(PerspectivePlane, EachRefreshShowsTheApproachFrameWithItsOwnPalette) {
+    struct Seen {
+        uint64_t pixels;
+        platform::ColourTable colours;
+    };
+    std::vector<Seen> seen;
+    auto pixelHash = [](const uint8_t* pixels) {
+        uint64_t h = 14695981039346656037ull;
+        for (int i = 0; i < 64000; ++i) h = (h ^ pixels[i]) * 1099511628211ull;
+        return h;
+    };
+    display().watch([&](const platform::Video& v) { seen.push_back({pixelHash(v.memory()), v.colours()}); });
+    const gfx::Picture picture = loadPlanePicture();
+    playMusic().scheduleByTick({{ticks() + 290, 1}, {ticks() + 291, 4}});  // the approach alone
+    scenes2::planeScene();
+
+    std::map<uint64_t, int16_t> distanceOf;
+    std::vector<uint8_t> frame(64000);
+    for (int16_t d = 222; d <= 500; ++d) {
+        scenes2::drawPlane(picture.pixels, frame.data(), d, 30, 0, 20000);
+        distanceOf[pixelHash(frame.data())] = d;
+    }
+    std::map<int16_t, int> shown;
+    for (const Seen& s : seen) {
+        const auto it = distanceOf.find(s.pixels);
+        if (it == distanceOf.end()) continue;
+        ++shown[it->second];
+        EXPECT_TRUE(s.colours == levelColours(picture.palette, 500 - it->second, 300)) << "D = " << it->second;
+    }
+    for (int16_t d = 222; d <= 500; ++d) EXPECT_GT(shown[d], 0) << "D = " << d << " never shown";
+}

@@ -156,7 +156,7 @@ TEST(RingZoomScene, FramesOfTheShippedPicture) {
         {1750, 0x6dd97bb13239c3a1ull},
         {6000, 0x73a459de59cfb1ffull},
         {12000, 0xebcc588a7243c87bull},
-        {13600, 0xc6ba3b4a5e44eb32ull},
+        {13600, 0x21c5cc6dd4180c85ull},
     };
     EXPECT_EQ(h.hashesWhileRunning(scenes2::ringZoomScene, {500, 1750, 6000, 12000, 13600}), golden);
 }

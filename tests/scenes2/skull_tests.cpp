@@ -101,6 +101,7 @@ struct PlayerScript {
         std::array<bool, 4> cornersPasted;  // 2, 3, 4, 5.fgd found in the texture
         bool white2;
         bool screenBlack;
+        uint32_t atMs;  // show time of the call
     };
     std::vector<Call> calls;
     std::array<gfx::Picture, 4> corners;  // as loaded from the pack
@@ -123,7 +124,7 @@ int16_t scriptedPlayer(int16_t frames, int16_t limit, engine3d::TexturedMesh& me
                        engine3d::PlacementPath path, const uint8_t* background) {
     PlayerScript& s = *script;
     const auto& k = s.corners;
-    PlayerScript::Call call{frames, limit, path[0], {}, false, false};
+    PlayerScript::Call call{frames, limit, path[0], {}, false, false, show::machine().showTimeMs()};
     call.white2 = std::equal(s.white2.pixels, s.white2.pixels + 65536, texture->pixels);
     if (!call.white2) {
         call.cornersPasted = {cornerIn(*texture, k[0], 256 - k[0].width, 0),
@@ -198,6 +199,17 @@ TEST_F(SkullScene, EarlyCuesLeaveTheRestToTheNextPlayback) {
     // Playback 5 starts on entry 430 with the fourth picture pasted right after the third.
     EXPECT_EQ(s.calls[4].cornersPasted, (std::array<bool, 4>{true, true, true, true}));
     EXPECT_EQ(s.calls[3].first.centreY, s.calls[4].first.centreY);
+}
+
+TEST_F(SkullScene, WaitsForOrder18FirstAndOrder26Last) {
+    // The playbacks take no time here: the scene's length is its two music waits (and the flash).
+    const uint32_t start = showTimeMs();
+    playMusic().scheduleByShowTime({{start + 1000, 18}, {start + 3000, 25}, {start + 5000, 26}});
+    PlayerScript s;
+    runWith(s);
+    ASSERT_EQ(s.calls.size(), 6u);
+    EXPECT_NEAR(double(s.calls[0].atMs - start), 1000, 20);  // then the palette's retrace
+    EXPECT_NEAR(double(showTimeMs() - start), 5000, 1);
 }
 
 TEST_F(SkullScene, FlashRedrawsOnlyASkullFrameThatWasRendered) {

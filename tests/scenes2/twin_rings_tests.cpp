@@ -26,6 +26,34 @@ protected:
     const uint8_t* screen() { return machine().video().memory(); }
 };
 
+// The paths as the scene records them: the large ring tumbles in the middle, then sinks 200 rows
+// out of the picture; the small ring rises 200 rows into the texture's rows, tumbles, rises out of
+// them and stays above them.
+TEST_F(TwinRings, RecordedPaths) {
+    TexturedMesh large, small;
+    placeTexturedMesh(large, 160, 100, 128, 128, 64000);
+    placeTexturedMesh(small, 128, 300, 128, 328, 135680);
+    std::vector<Placement> largePath(scenes2::TwinRingPathEntries), smallPath(scenes2::TwinRingPathEntries);
+    scenes2::recordLargeRingPath(large, largePath.data());
+    scenes2::recordSmallRingPath(small, smallPath.data());
+    struct Case {
+        const std::vector<Placement>& path;
+        int entry;
+        int16_t centreY;
+        const char* what;
+    };
+    const Case cases[] = {
+        {largePath, 0, 100, "the large ring in the middle"},  {largePath, 999, 100, "still there"},
+        {largePath, 1050, 100 + 100, "half sunk"},            {largePath, 1099, 100 + 198, "sunk out"},
+        {smallPath, 0, 300, "the small ring below the rows"}, {smallPath, 99, 300 - 198, "risen"},
+        {smallPath, 499, 102, "tumbling"},                    {smallPath, 649, 102 - 198, "risen out"},
+        {smallPath, 1149, -96, "staying there"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.path[size_t(c.entry)].centreY, c.centreY) << c.what;
+    EXPECT_EQ(largePath[1099].centreX, 160);
+    EXPECT_EQ(large.centreY, 298);
+}
+
 // The rings, textures and short paths for the player: the large ring turns in the middle, the
 // small ring turns and drifts left inside the texture's 256 columns, over the large ring.
 class TwinRingsPlayer : public TwinRings {

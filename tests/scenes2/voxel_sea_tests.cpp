@@ -99,6 +99,9 @@ TEST_F(SeaSpan, EdgeCases) {
          {316, 317, 318, 319}, {100, 100, 100, 100}, {50, 50, 50, 50}, 320, 100},
         {"a point left of the screen is ignored", -10, 100, 50, -3, 50, 199, {}, {}, {}, -10, 100},
         {"nothing after column 320 was reached", 320, 100, 50, 340, 50, 199, {}, {}, {}, 320, 100},
+        // No column lies between them (and no slope can be had over zero columns).
+        {"a point in the previous point's column", 10, 100, 50, 10, 50, 199, {}, {}, {}, 10, 100},
+        {"a point left of the previous point", 10, 100, 50, 8, 50, 199, {}, {}, {}, 10, 100},
     };
     for (const Case& c : cases) {
         Columns k(c.coveredTop, 20);

@@ -75,7 +75,7 @@ TEST_F(Woman, RecordedPath) {
 TEST_F(Woman, SilentRunPlaysThePathWithTheSpotThenTheHighlight) {
     const uint32_t before = ticks();
     const size_t blocks = machine().memory().liveBlocks();
-    display().snapshotAtTicks({before + 400, before + 900});
+    display().snapshotAtTicks({before + 400, before + 640, before + 660, before + 900});
     EXPECT_EQ(scenes2::womanScene(), 0);
     // Entries 0 .. 649 with the spot, then 649 .. 1249 with the highlight: 1249 ticks in all.
     const uint32_t elapsed = ticks() - before;
@@ -92,6 +92,9 @@ TEST_F(Woman, SilentRunPlaysThePathWithTheSpotThenTheHighlight) {
     EXPECT_TRUE(onlyBlackAndWhite(spotFigure));
     EXPECT_GT(highlightFigure.size(), 1000u);
     EXPECT_FALSE(onlyBlackAndWhite(highlightFigure));
+    // The switch comes after the spot's 650 frames: just before it and just after it.
+    EXPECT_TRUE(onlyBlackAndWhite(figurePixels(screenAt(before + 640))));
+    EXPECT_FALSE(onlyBlackAndWhite(figurePixels(screenAt(before + 660))));
 }
 
 TEST_F(Woman, MusicAtOrderSixteenGivesTheHighlightFromTheStart) {

@@ -2,10 +2,16 @@
 // final picture's wait (8 s silent, 4 s with music) and the five numbers handed to part two.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "show/fatal.h"
 #include "show/main_routines.h"
+#include "gfx/framebuffer.h"
+#include "gfx/picture.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -40,6 +46,79 @@ TEST(PartOne, PlaysEverySceneAndHandsOverTheSoundChoice) {
         const uint32_t finalMs = scenes.back().endMs - scenes.back().startMs;
         EXPECT_GE(finalMs, c.finalWaitMs + 400);
         EXPECT_LE(finalMs, c.finalWaitMs + 500);
+        // Whoever allocates frees: nothing is left for the end of the program to take back.
+        EXPECT_EQ(program.machine().memory().liveBlocks(), 0u);
+        EXPECT_FALSE(program.vars().DepthSortBuffer);
+        EXPECT_FALSE(program.vars().TextureEdgeTable);
+    }
+}
+
+// The final picture is on the screen before its palette comes out of the white: every refresh of
+// the fade shows its pixels (the rings' last frame never shows in the picture's colours).
+TEST(FinalPicture, ComesOutOfTheWhiteAlreadyOnTheScreen) {
+    struct Refresh {
+        bool picture;  // the final picture's pixels are shown
+        platform::ColourTable colours;
+    };
+    testing_support::SceneProgram program;
+    gfx::Picture expected;
+    ASSERT_EQ(gfx::loadPicture(expected, "aragga4.fgd", 28), 0);
+    std::vector<Refresh> seen;
+    program.display().watch([&](const platform::Video& v) {
+        seen.push_back({std::equal(expected.pixels, expected.pixels + 64000, v.memory()), v.colours()});
+    });
+    // As the rings leave it: their last frame on the screen, every colour white.
+    std::fill(program.machine().video().memory(), program.machine().video().memory() + 64000, uint8_t(7));
+    platform::ColourTable white;
+    white.fill({63, 63, 63});
+    program.machine().video().writeColours(white);
+    seen.clear();
+
+    show::finalPicture();
+    gfx::waitRetrace();
+    // 30 fade steps and the exact palette, each in a refresh of its own.
+    ASSERT_GE(seen.size(), 31u);
+    EXPECT_TRUE(seen.front().colours == white);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i].picture) << "refresh " << i;
+    EXPECT_TRUE(seen.back().colours == testing_support::levelColours(expected.palette, 1, 1));
+    EXPECT_EQ(program.vars().scenePicture.pixels, nullptr);
+    gfx::freePicture(expected);
+}
+
+// Without part two's file the hand-over cannot start it: part one ends there, after its whole show
+// and the sound shut-down, in text mode with a line naming the file (not silently, and not with
+// part two's messages after a fade), exit code 255.
+TEST(PartOne, WithoutPartTwosFileEndsAtTheHandOverNamingIt) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        bool directory;  // a folder where the file should be
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no sound, no file", {'0'}, false, "No such file or directory"},
+        {"with sound, a folder of that name", {'1', '\r', '\r', '\r'}, true, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testing_support::makeTempDirectory();
+        std::filesystem::create_symlink(std::string(KALMORA_BINARY_DIR) + "/kalmora.exe", dir + "/kalmora.exe");
+        if (c.directory) std::filesystem::create_directory(dir + "/kalmora.dat");
+        testing_support::TestProgram program(resources::ProgramId::PartOne, dir, c.keys);
+        try {
+            show::partOneMain();
+            ADD_FAILURE() << "part one handed over";
+        } catch (const show::ProgramExit& exit) {
+            EXPECT_EQ(exit.exitCode, 255);
+            EXPECT_EQ(exit.printed, "Cannot start part two: " + dir + "/kalmora.dat: " + c.reason);
+        }
+        EXPECT_EQ(program.console().outputSinceClear(), "Cannot start part two: " + dir + "/kalmora.dat: " + c.reason + "\n");
+        EXPECT_EQ(program.machine().video().mode(), platform::VideoMode::Text);
+        const auto& scenes = program.machine().sceneLog().scenes();
+        ASSERT_FALSE(scenes.empty());
+        EXPECT_EQ(scenes.back().name, "final");
+        EXPECT_TRUE(scenes.back().ended) << "the whole of part one played first";
+        EXPECT_FALSE(program.machine().soundCard()->musicPlaying());
     }
 }
 

@@ -2,10 +2,13 @@
 // time SDL audio plays the music and the order position moves on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/sound_player.h"
+#include "show/pacing.h"
 #include "show/timer.h"
 #include "sound/sound_kit.h"
 #include "tests/sound/sound_harness.h"
@@ -175,6 +178,65 @@ TEST(SoundCardRealTime, MusicPlaysAndTheOrderMovesOn) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(sound::currentMusicOrder(), 2);
     EXPECT_GE(elapsed, std::chrono::milliseconds(440)) << "reported before it could be heard";
+    sound::soundShutdown();
+}
+
+// The player notes the song's end, where it would start again: after its last order, or at a jump
+// back to a row it has played. It plays on from the loop start either way.
+TEST(SoundPlayer, NotesTheSongsEndAndPlaysOn) {
+    struct Case {
+        const char* what;
+        std::vector<TestOrder> song;
+        size_t ordersBeforeTheEnd;
+        uint8_t highestOrder;
+    };
+    std::vector<TestOrder> jumpingBack = shortSong();
+    jumpingBack[2].jumpTo = 1;
+    const Case cases[] = {
+        {"past the last order", shortSong(), 4, 3},
+        {"a jump back from order 2 to order 1", jumpingBack, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ModulePlayer player;
+        ASSERT_EQ(player.load(makeGdm(c.song)), 0);
+        uint64_t endFrame = 0;
+        for (size_t k = 0; k < c.ordersBeforeTheEnd; ++k) endFrame += orderFrames(c.song[k]);
+        constexpr size_t Chunk = 480;
+        std::vector<int16_t> out(2 * Chunk);
+        uint8_t highest = 0;
+        int peakAfterTheEnd = 0;
+        for (uint64_t frame = 0; frame < 3 * endFrame; frame += Chunk) {
+            player.render(out.data(), Chunk, platform::SoundOutputRate);
+            highest = std::max(highest, player.order());
+            if (frame + Chunk <= endFrame) {
+                EXPECT_FALSE(player.ended()) << "at frame " << frame;
+            }
+            if (frame >= endFrame) {
+                EXPECT_TRUE(player.ended()) << "at frame " << frame;
+                for (int16_t v : out) peakAfterTheEnd = std::max(peakAfterTheEnd, std::abs(int(v)));
+            }
+        }
+        EXPECT_EQ(highest, c.highestOrder);
+        EXPECT_GT(peakAfterTheEnd, 1000) << "the music goes on";
+        player.load(makeGdm(c.song));
+        EXPECT_FALSE(player.ended()) << "a module loaded anew starts again";
+    }
+}
+
+// A scene's wait for an order the damaged tune never reaches (it jumps back from order 2 to
+// order 1) ends where the song comes to its end, and the music goes on.
+TEST(SoundCardVirtualTime, AWaitForAnOrderTheSongCannotReachEndsAtTheSongsEnd) {
+    std::vector<TestOrder> song = shortSong();
+    song[2].jumpTo = 1;
+    Harness h({.program = resources::ProgramId::PartTwo, .module = makeGdm(song)});
+    ASSERT_FALSE(h.startup(sound::StartupGivenSettings, device(1)).has_value());
+    show::waitForMusicOrder(3);
+    const uint64_t endFrame = orderFrames(song[0]) + orderFrames(song[1]) + orderFrames(song[2]);
+    EXPECT_NEAR(double(h.machine->showTimeMs()), double(endFrame * 1000 / platform::SoundOutputRate), 2.0);
+    EXPECT_TRUE(sound::musicEnded());
+    EXPECT_EQ(sound::currentMusicOrder(), 1);
+    EXPECT_TRUE(h.machine->soundCard()->musicPlaying());
     sound::soundShutdown();
 }
 

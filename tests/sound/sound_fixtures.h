@@ -21,11 +21,12 @@ namespace soundtest {
 using Bytes = std::vector<uint8_t>;
 
 // One order of a test song: its own pattern, played at `speed` ticks per row and `bpm`, ended by a
-// pattern break after `rows` rows (64: no break).
+// pattern break after `rows` rows (64: no break), or by a jump to order `jumpTo` in its last row.
 struct TestOrder {
     uint8_t speed = 6;
     uint8_t bpm = 125;
     uint8_t rows = 64;
+    int jumpTo = -1;
 };
 
 // Frames one order lasts at 48000 Hz: rows x speed x floor(48000 x 5 / (2 x BPM)).
@@ -75,7 +76,11 @@ inline Bytes makeGdm(const std::vector<TestOrder>& orders, int channels = 8) {
             if (row == 0) {
                 p.insert(p.end(), {0x40 | 0, 0x0F, o.speed, 0x40 | 1, 0x1F, o.bpm, 0x20 | 2, 0x41, 1});
             }
-            if (o.rows < 64 && row == o.rows - 1) p.insert(p.end(), {0x40 | 3, 0x0D, 0x00});
+            if (o.jumpTo >= 0 && row == o.rows - 1) {
+                p.insert(p.end(), {0x40 | 3, 0x0B, uint8_t(o.jumpTo)});
+            } else if (o.rows < 64 && row == o.rows - 1) {
+                p.insert(p.end(), {0x40 | 3, 0x0D, 0x00});
+            }
             p.push_back(0);
         }
         put16(p, 0, uint32_t(p.size()));

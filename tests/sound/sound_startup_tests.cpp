@@ -178,6 +178,9 @@ TEST(SoundStartup, ModuleFailuresGiveTheirMessages) {
         {"second ID wrong", changed(71, 'X'), std::nullopt, "Bad format ID\n"},
         {"version 2.0", changed(75, 2), std::nullopt, "Bad format ID\n"},
         {"packed samples", lzw, std::nullopt, "Cannot unpack samples\n"},
+        // The player would end the song at order 1 (0FFh) or skip a pattern that is not there.
+        {"end of song inside the order list", changed(157 + 1, 0xFF), std::nullopt, "Module is corrupt\n"},
+        {"an order names a missing pattern", changed(157 + 2, 4), std::nullopt, "Module is corrupt\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,6 +47,8 @@ public:
 
     // Runs at every query before the order is read (a test can make time jump there).
     std::function<void()> onQuery;
+    // Whether the music has played through its end (never, unless the test says).
+    std::function<bool()> ended = [] { return false; };
     std::function<void()> onStartMusic;
     uint64_t queries() const { return queries_; }
     int startMusicCalls() const { return startMusicCalls_; }
@@ -60,6 +62,7 @@ public:
     void startMusic() override;
     void stopMusic() override {}
     uint8_t currentOrder() override;
+    bool musicEnded() override { return ended(); }
 
 private:
     std::function<uint8_t()> order_ = [] { return uint8_t(0); };
