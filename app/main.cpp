@@ -19,6 +19,7 @@
 #include "show/fatal.h"
 #include "show/main_routines.h"
 #include "show/program.h"
+#include "sound/sound_setup.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.record.rate60 = o.recordRate60;
     m.record.scale = o.recordScale;
     m.record.expectedMs = app::expectedShowMs(o.partTwoArguments.has_value());
+    if (o.sound) {
+        // What the screen would leave for that device with every default taken, then what was given.
+        const sound::SoundSettings s = sound::settingsTakingDefaults(int16_t(o.sound->device));
+        m.setupAnswers = platform::SetupAnswers{s.device, int16_t(o.sound->port), int16_t(o.sound->irq),
+                                                int16_t(o.sound->dma), s.quality};
+    }
     return m;
 }
 

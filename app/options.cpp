@@ -44,10 +44,65 @@ bool parseInt(const std::string& text, int& value) {
     return ec == std::errc() && ptr == end;
 }
 
+// A port as the setup screen's hexadecimal line takes it ("220" is 220h), with an optional 0x or
+// h; 1 to FFFEh (FFFFh is -1, "detect", on part two's command line).
+bool parsePort(std::string text, int& port) {
+    if (text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)) text.erase(0, 2);
+    else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
+    if (text.empty() || text.size() > 4) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, port, 16);
+    return ec == std::errc() && ptr == end && port >= 1 && port <= 0xFFFE;
+}
+
+// DEVICE, then PORT IRQ DMA if the next word is not an option; each of the three may be "auto".
+bool parseSoundChoice(const std::vector<std::string>& args, size_t& i, SoundChoice& choice, std::string& error) {
+    const auto given = [&](size_t k) { return k < args.size() && !args[k].empty() && args[k][0] != '-'; };
+    const auto autoOr = [](const std::string& text, auto parse) { return text == "auto" || parse(text); };
+    if (!given(i + 1)) {
+        error = "kalmora: --sound takes a device from 0 to 6, optionally followed by PORT IRQ DMA";
+        return false;
+    }
+    const std::string& device = args[++i];
+    if (!parseInt(device, choice.device) || choice.device < 0 || choice.device > 6) {
+        error = "kalmora: --sound takes a device from 0 (silence) to 6, not " + device;
+        return false;
+    }
+    if (!given(i + 1)) return true;
+    if (choice.device == 0) {
+        error = "kalmora: --sound 0 is silence: it takes no port, IRQ or DMA";
+        return false;
+    }
+    if (!given(i + 2) || !given(i + 3)) {
+        error = "kalmora: --sound DEVICE takes PORT IRQ DMA all three (each may be auto)";
+        return false;
+    }
+    const std::string &port = args[i + 1], &irq = args[i + 2], &dma = args[i + 3];
+    i += 3;
+    if (!autoOr(port, [&](const std::string& t) { return parsePort(t, choice.port); })) {
+        error = "kalmora: --sound's PORT is hexadecimal, such as 220 or 388, not " + port;
+        return false;
+    }
+    if (!autoOr(irq, [&](const std::string& t) { return parseInt(t, choice.irq) && choice.irq >= 0 && choice.irq <= 15; })) {
+        error = "kalmora: --sound's IRQ is a number from 0 to 15, not " + irq;
+        return false;
+    }
+    if (!autoOr(dma, [&](const std::string& t) { return parseInt(t, choice.dma) && choice.dma >= 0 && choice.dma <= 7; })) {
+        error = "kalmora: --sound's DMA is a channel from 0 to 7, not " + dma;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string usageText() {
     return "usage: kalmora [options]\n"
+           "  --sound DEVICE [PORT IRQ DMA]  answer the sound setup screen here, so it does not appear:\n"
+           "                       0 silence, 1 Gravis UltraSound, 2 Sound Blaster 1.x, 3 2.x, 4 Pro,\n"
+           "                       5 16, 6 Pro AudioSpectrum (every device plays on the speakers);\n"
+           "                       PORT in hexadecimal (220), IRQ 0..15, DMA 0..7, each may be auto\n"
+           "                       (the default: the device's own values)\n"
            "  --data DIR           folder holding kalmora.exe and kalmora.dat\n"
            "  --fullscreen         start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --scale N            window of 320*N x 240*N pixels\n"
@@ -147,6 +202,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "kalmora: --start-at takes a scene: P.N, a name or a number (see --list-scenes)";
                 return std::nullopt;
             }
+        } else if (a == "--sound") {
+            SoundChoice choice;
+            if (!parseSoundChoice(args, i, choice, error)) return std::nullopt;
+            o.sound = choice;
         } else if (a == "--list-scenes") {
             o.listScenes = true;
         } else if (a == "--stats") {
@@ -198,6 +257,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if ((haveFrames || haveHashes) != haveAt) {
         error = "kalmora: --at goes with --frames or --hashes";
+        return std::nullopt;
+    }
+    if (o.sound && o.partTwoArguments) {
+        error = "kalmora: --sound answers part one's setup screen; --part2 takes its own numbers";
         return std::nullopt;
     }
     if (!o.recordFile.empty() && !o.startAt.empty()) {

@@ -11,7 +11,8 @@ namespace platform {
 Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console)
     : options_(options),
       clock_(options.startAt.empty() ? options.time : TimeMode::Virtual),
-      console_(std::move(console)) {
+      console_(std::move(console)),
+      setupAnswers_(options.setupAnswers) {
     installTerminalGuard();
     if (!console_) console_ = std::make_unique<TerminalConsole>();
     // Starting at a scene: the window opens when the scene is reached.

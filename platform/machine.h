@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@
 #include "platform/video_recorder.h"
 
 namespace platform {
+
+// What the sound setup screen hands back: device, port, IRQ, DMA and quality as the screen leaves
+// them (-1 and 255 leave port, IRQ and DMA to the driver's detection).
+struct SetupAnswers {
+    int16_t device = 0, port = -1, irq = 255, dma = 255, quality = 0;
+    friend bool operator==(const SetupAnswers&, const SetupAnswers&) = default;
+};
 
 struct MachineOptions {
     TimeMode time = TimeMode::Real;
@@ -34,6 +42,8 @@ struct MachineOptions {
     // window, unless `window` is false, and the music on the speakers) where this scene begins:
     // "P.N" (part and number), a scene name, or N (position in the show, from 1).
     std::string startAt;
+    // Given: the setup screen is answered with these and not shown (the launcher's --sound).
+    std::optional<SetupAnswers> setupAnswers;
 };
 
 // A machine without a window on the deterministic clock: what tests, tools and benchmarks run on.
@@ -67,6 +77,10 @@ public:
     // Whether the scene given to start at was reached (always true without one).
     bool startAtReached() const { return options_.startAt.empty() || startedAt_; }
     void endScene() { sceneLog_.end(showTimeMs()); }
+    // The setup screen's answers: given in advance, or kept once the viewer gave them, so that the
+    // show run again from its start (a jump to another scene) does not ask again.
+    const std::optional<SetupAnswers>& setupAnswers() const { return setupAnswers_; }
+    void keepSetupAnswers(const SetupAnswers& answers) { setupAnswers_ = answers; }
     // The running program's tick counter, for the study overlay (nullptr: none).
     void setTickCounterSource(const std::atomic<uint32_t>* counter) { tickCounter_ = counter; }
     // What the study overlay shows now.
@@ -115,6 +129,7 @@ private:
     FrameCapture* capture_ = nullptr;
     VideoRecorder* recorder_ = nullptr;
     bool startedAt_ = false;
+    std::optional<SetupAnswers> setupAnswers_;
     uint64_t lastRefresh_ = 0;
     uint32_t idlesSincePump_ = 0;
 };
