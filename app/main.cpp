@@ -113,6 +113,18 @@ int runShow(platform::Machine& machine, const app::Options& options) {
     return runProgram(machine, resources::ProgramId::PartTwo, handOver, unused);
 }
 
+// The show; a jump to another scene (the window's keys) runs it again from its start up to there.
+int runShowWithJumps(platform::Machine& machine, const app::Options& options) {
+    machine.enableSceneJumps();
+    for (;;) {
+        try {
+            return runShow(machine, options);
+        } catch (const platform::SceneJumpRequested& jump) {
+            machine.restartAtScene(jump.position);
+        }
+    }
+}
+
 // The scenes of a silent run of the whole show, headless in virtual time, with their start times.
 int listScenes(const app::Options& options) {
     platform::MachineOptions m = machineOptions(options);
@@ -188,7 +200,7 @@ int main(int argc, char** argv) {
         if (options->pictureIndex) {
             return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
         }
-        const int code = runShow(machine, *options);
+        const int code = runShowWithJumps(machine, *options);
         // The show ran to its closing text without meeting the scene (not: the viewer quit first).
         if (!machine.startAtReached() && machine.sceneLog().showCompleted()) {
             std::fprintf(stderr, "kalmora: the show has no scene %s (see --list-scenes)\n", options->startAt.c_str());

@@ -14,6 +14,13 @@
 
 namespace platform {
 
+// What the viewer asks of the show with the window's keys.
+enum class ViewerCommand {
+    TogglePause,    // Space, P
+    NextScene,      // Page Down, N
+    PreviousScene,  // Page Up, B
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -23,6 +30,8 @@ public:
     virtual void modeChanged(VideoMode) {}
     // Window events (keys, resizing, closing); may raise QuitRequested.
     virtual void pumpEvents() {}
+    // The viewer's commands that came since the last call, oldest first.
+    virtual std::vector<ViewerCommand> takeCommands() { return {}; }
     // A display that shows the study overlay is told the show's state before each refresh.
     virtual bool wantsStudyStatus() const { return false; }
     virtual void studyStatus(const StudyStatus&) {}

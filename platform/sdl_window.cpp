@@ -99,7 +99,7 @@ int SdlWindow::hostRefreshHz() const {
     return 60;
 }
 
-bool SdlWindow::pumpEvents() {
+bool SdlWindow::pumpEvents(std::vector<ViewerCommand>& commands) {
     if (!window_) return false;
     bool quit = false;
     SDL_Event e;
@@ -115,6 +115,9 @@ bool SdlWindow::pumpEvents() {
         if (key == SDLK_ESCAPE) quit = true;
         if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) toggleFullscreen();
         if (key == SDLK_F12) screenshot();
+        if (key == SDLK_SPACE || key == SDLK_p) commands.push_back(ViewerCommand::TogglePause);
+        if (key == SDLK_PAGEDOWN || key == SDLK_n) commands.push_back(ViewerCommand::NextScene);
+        if (key == SDLK_PAGEUP || key == SDLK_b) commands.push_back(ViewerCommand::PreviousScene);
         if (key == SDLK_TAB) {
             study_ = !study_;
             draw();

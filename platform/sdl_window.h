@@ -33,7 +33,9 @@ public:
 
     // Reads the window's events: Escape, closing the window or SDL's quit return true; F11 or
     // Alt+Enter toggles full screen, F12 writes a screenshot, Tab shows or hides the overlay.
-    bool pumpEvents();
+    // Space or P (pause), Page Down or N (next scene), Page Up or B (previous scene) are added to
+    // `commands` for the machine.
+    bool pumpEvents(std::vector<ViewerCommand>& commands);
 
     bool studyShown() const { return study_; }
     void setStudyStatus(const StudyStatus& status, const ColourTable& colours);

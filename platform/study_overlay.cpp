@@ -41,8 +41,8 @@ void drawText(OverlayImage& img, int x, int y, const std::string& text) {
 
 OverlayImage renderStudyOverlay(const StudyStatus& s, const ColourTable& colours) {
     char line1[96], line2[96];
-    std::snprintf(line1, sizeof line1, "%s  T %u.%03u S", s.scene.empty() ? "-" : s.scene.c_str(), s.showTimeMs / 1000,
-                  s.showTimeMs % 1000);
+    std::snprintf(line1, sizeof line1, "%s  T %u.%03u S%s", s.scene.empty() ? "-" : s.scene.c_str(),
+                  s.showTimeMs / 1000, s.showTimeMs % 1000, s.paused ? "  PAUSED" : "");
     std::string ticks = s.haveTicks ? "TICKS " + std::to_string(s.tickCounter) : "TICKS -";
     std::string music = s.musicOrder < 0 ? "MUSIC OFF"
                                          : "ORDER " + std::to_string(s.musicOrder) + " ROW " + std::to_string(s.musicRow);

@@ -20,6 +20,7 @@ struct StudyStatus {
     int musicOrder = -1;           // -1: no music
     int musicRow = -1;
     double framesPerSecond = 0;    // frames presented over the last second
+    bool paused = false;           // the viewer paused the show
 };
 
 struct OverlayImage {
