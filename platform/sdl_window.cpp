@@ -185,7 +185,7 @@ void SdlWindow::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-// The overlay over the top of the picture, as wide as the picture, on the host's frame only.
+// The overlay on the host's frame only, where it leaves the top of the picture free.
 void SdlWindow::drawOverlay(const SDL_Rect& out) {
     const OverlayImage img = renderStudyOverlay(status_, colours_);
     if (!overlay_ || overlayHeight_ != img.height) {
@@ -198,7 +198,10 @@ void SdlWindow::drawOverlay(const SDL_Rect& out) {
         overlayHeight_ = img.height;
     }
     SDL_UpdateTexture(overlay_, nullptr, img.rgba.data(), img.width * 4);
-    const SDL_Rect where{out.x, out.y, out.w, img.height * out.w / img.width};
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const OverlayRect r = placeStudyOverlay({out.x, out.y, out.w, out.h}, outputH, img.width, img.height);
+    const SDL_Rect where{r.x, r.y, r.w, r.h};
     SDL_RenderCopy(renderer_, overlay_, nullptr, &where);
     lastOverlayDraw_ = SDL_GetPerformanceCounter();
 }
