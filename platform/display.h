@@ -48,6 +48,10 @@ struct WindowOptions {
 
 std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);
 
+// The window's scale on a desktop of `desktopW` x `desktopH`: the one asked for (--scale), or 3,
+// but never larger than fits in nine tenths of the desktop (at least 1).
+int fittingWindowScale(int requested, int desktopW, int desktopH);
+
 // Frames of the display at chosen show times (in milliseconds), each taken at the first refresh at
 // or after its time: PNG files frame-SSSS.mmm.png in `directory` (when not empty), and a line
 // "TIME_MS HASH" per frame in `hashFile` (when not empty; see displayHash).
