@@ -197,10 +197,10 @@ int main(int argc, char** argv) {
         platform::Machine machine(machineOptions(*options));
         machine.memory().failRequest(options->failAllocation);
         machine.sceneLog().timeFrames(options->stats);
-        if (options->pictureIndex) {
-            return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
-        }
-        const int code = runShowWithJumps(machine, *options);
+        // A picture shown alone is recorded as the show is (--picture N --record FILE: five seconds).
+        const int code = options->pictureIndex
+                             ? app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo)
+                             : runShowWithJumps(machine, *options);
         // The show ran to its closing text without meeting the scene (not: the viewer quit first).
         if (!machine.startAtReached() && machine.sceneLog().showCompleted()) {
             std::fprintf(stderr, "kalmora: the show has no scene %s (see --list-scenes)\n", options->startAt.c_str());

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/video_recorder.h"
+
 namespace app {
 namespace {
 
@@ -120,7 +122,8 @@ std::string usageText() {
            "                       AAC; .mkv: lossless FFV1 + FLAC), in virtual time\n"
            "  --record-rate R      native (one frame per display refresh, 70.086 Hz; default) or 60\n"
            "  --record-scale N     frame size: 320N x 240N for N up to 16, or N rows at 4:3 (1080:\n"
-           "                       1440 x 1080); default 320 x 200 shown at 4:3\n"
+           "                       1440 x 1080), or native: 320 x 200 marked to be shown at 4:3; default\n"
+           "                       .mp4 1600 x 1200 (each pixel 5 x 6, square pixels), .mkv native\n"
            "  --part2 DEVICE PORT IRQ DMA QUALITY  start part two directly with these numbers (last:\n"
            "                       everything after --part2 goes to part two)\n"
            "  --picture INDEX      show one picture of part one's pack (with --part2-pack: of part two's)\n"
@@ -191,9 +194,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.recordRate60 = v == "60";
         } else if (a == "--record-scale") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, o.recordScale) || o.recordScale < 1 || (o.recordScale > 16 && o.recordScale < 100) ||
-                o.recordScale > 4320) {
-                error = "kalmora: --record-scale takes a factor from 1 to 16 or a height from 100 to 4320";
+            if (v == "native") {
+                o.recordScale = platform::RecordScaleNative;
+            } else if (!parseInt(v, o.recordScale) || o.recordScale < 1 || (o.recordScale > 16 && o.recordScale < 100) ||
+                       o.recordScale > 4320) {
+                error = "kalmora: --record-scale takes native, a factor from 1 to 16 or a height from 100 to 4320";
                 return std::nullopt;
             }
         } else if (a == "--start-at") {

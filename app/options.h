@@ -33,7 +33,7 @@ struct Options {
     bool noExpandedMemory = false;
     std::string recordFile;             // --record FILE: the show to a video, in virtual time
     bool recordRate60 = false;          // --record-rate 60 (else native, one frame per refresh)
-    int recordScale = 0;                // --record-scale N
+    int recordScale = 0;                // --record-scale N (platform::RecordScaleNative: native)
     std::string startAt;                // --start-at SCENE
     bool listScenes = false;            // --list-scenes: both parts' scenes and their start times
     bool stats = false;                 // --stats: per-scene times and costs to standard error at the end
