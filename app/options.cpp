@@ -107,7 +107,7 @@ std::string usageText() {
            "                       (the default: the device's own values)\n"
            "  --data DIR           folder holding kalmora.exe and kalmora.dat\n"
            "  --fullscreen         start in full screen (F11 or Alt+Enter toggles it)\n"
-           "  --scale N            window of 320*N x 240*N pixels\n"
+           "  --scale N            window of 320*N x 240*N pixels (at most what fits the screen)\n"
            "  --headless           no window\n"
            "  --window             keep the window with --frames or --hashes\n"
            "  --study              start with the study overlay shown (Tab shows or hides it)\n"
@@ -119,7 +119,8 @@ std::string usageText() {
            "  --hashes FILE --at T[,T...]  the display's hash at show times T, one \"MS HASH\" line\n"
            "                       each (golden frames), in virtual time\n"
            "  --record FILE        the show to a video with its music, through ffmpeg (.mp4: H.264 +\n"
-           "                       AAC; .mkv: lossless FFV1 + FLAC), in virtual time\n"
+           "                       AAC, 1600 x 1200, for any player; .mkv: lossless FFV1 + FLAC), in\n"
+           "                       virtual time\n"
            "  --record-rate R      native (one frame per display refresh, 70.086 Hz; default) or 60\n"
            "  --record-scale N     frame size: 320N x 240N for N up to 16, or N rows at 4:3 (1080:\n"
            "                       1440 x 1080), or native: 320 x 200 marked to be shown at 4:3; default\n"
@@ -141,7 +142,11 @@ std::string usageText() {
            "                       short of memory (for testing the way out); --stats counts them\n"
            "  --help, --version\n"
            "Keys while the show runs: Escape quits, F11 or Alt+Enter toggles full screen, F12 saves a\n"
-           "screenshot, Tab shows or hides the study overlay.\n";
+           "screenshot (320 x 200, and 1600 x 1200 at 4:3 beside it), Tab shows or hides the study\n"
+           "overlay, Space or P pauses and resumes, Page Down or N goes to the next scene, Page Up or B\n"
+           "to the previous one (as --start-at does; Page Up in the first restarts it, Page Down in the\n"
+           "last goes to the closing text). In virtual time (frames, hashes, videos) the keys change\n"
+           "nothing.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
