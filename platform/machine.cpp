@@ -132,11 +132,7 @@ void Machine::obey(ViewerCommand command) {
             clock_.resume();
         }
         if (soundCard_) soundCard_->pause(viewerPaused_);
-        // The overlay says so at once: no refresh comes while paused.
-        const StudyStatus status = studyStatus();
-        for (auto& d : displays_) {
-            if (d->wantsStudyStatus()) d->studyStatus(status);
-        }
+        tellStudyStatus();  // the overlay says so at once
         return;
     }
     if (!sceneJumps_) return;
@@ -187,6 +183,17 @@ StudyStatus Machine::studyStatus() {
     return s;
 }
 
+void Machine::tellStudyStatus() {
+    bool haveStatus = false;
+    StudyStatus status;
+    for (auto& d : displays_) {
+        if (!d->wantsStudyStatus()) continue;
+        if (!haveStatus) status = studyStatus();
+        haveStatus = true;
+        d->studyStatus(status);
+    }
+}
+
 void Machine::refreshIfDue() {
     const uint64_t n = clock_.refreshNumber();
     if (n == lastRefresh_) return;
@@ -222,6 +229,8 @@ void Machine::idleUntil(uint64_t wakeAtCycles) {
         if (clock_.mode() == TimeMode::Real) takeViewerCommands();
     }
     if (viewerPaused_) {
+        // No refresh comes while paused: an overlay shown meanwhile (Tab) learns the state here.
+        tellStudyStatus();
         clock_.waitForNextEvent();  // nothing moves: no refresh is due, nothing is mixed
         return;
     }

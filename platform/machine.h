@@ -137,6 +137,7 @@ private:
     void refreshIfDue();
     void switchToRealTime();
     void takeViewerCommands();
+    void tellStudyStatus();  // to the displays that show the study overlay
     void obey(ViewerCommand command);
 
     MachineOptions options_;

@@ -173,8 +173,12 @@ public:
         pending_.reset();
         return c;
     }
+    // The overlay is shown only once paused (Tab while paused): it must learn the state all the same.
+    bool wantsStudyStatus() const override { return phase_ == Phase::Paused; }
+    void studyStatus(const platform::StudyStatus& s) override { overlayWhilePaused = s; }
 
     platform::StudyStatus pausedStatus;
+    std::optional<platform::StudyStatus> overlayWhilePaused;
     uint64_t pausedRefresh = 0, firstRefreshAfter = 0;
     int pausedPumps = 0;
     bool movedWhilePaused = false, refreshedWhilePaused = false;
@@ -200,6 +204,10 @@ TEST(ViewerKeys, APauseStopsTheShowAndItGoesOnWhereItStood) {
     EXPECT_GE(s.pausedStatus.musicOrder, 0);
     EXPECT_FALSE(s.movedWhilePaused) << "show time, ticks and music stand still";
     EXPECT_FALSE(s.refreshedWhilePaused);
+    ASSERT_TRUE(s.overlayWhilePaused.has_value()) << "an overlay shown while paused learns the state";
+    EXPECT_EQ(s.overlayWhilePaused->scene, "1.2 clouds");
+    EXPECT_TRUE(s.overlayWhilePaused->paused);
+    EXPECT_EQ(s.overlayWhilePaused->showTimeMs, s.pausedStatus.showTimeMs);
     // 40 paused waits of up to 10 ms each: a clock that ran on would be tens of refreshes further.
     EXPECT_LE(s.firstRefreshAfter, s.pausedRefresh + 3);
     EXPECT_FALSE(machine.paused());
