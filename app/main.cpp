@@ -23,6 +23,7 @@
 #include "platform/output_file.h"
 #include "platform/terminal_guard.h"
 #include "show/fatal.h"
+#include "sound/sound_setup.h"
 
 namespace {
 
@@ -73,12 +74,30 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     m.record.scale = o.recordScale;
     m.record.expectedMs = app::expectedShowMs(o.partTwoArguments.has_value(), false);
     m.record.expectedMsWithSound = app::expectedShowMs(o.partTwoArguments.has_value(), true);
+    if (o.sound) {
+        // What the screen would leave for that device with every default taken, then what was given.
+        const sound::SoundSettings s = sound::settingsTakingDefaults(int16_t(o.sound->device));
+        m.setupAnswers = platform::SetupAnswers{s.device, int16_t(o.sound->port), int16_t(o.sound->irq),
+                                                int16_t(o.sound->dma), s.quality};
+    }
     return m;
 }
 
 // Part one, then part two with part one's hand-over (or part two alone with --part2).
 int runShow(platform::Machine& machine, const app::Options& options) {
     return app::runShow(machine, options.partTwoArguments);
+}
+
+// The show; a jump to another scene (the window's keys) runs it again from its start up to there.
+int runShowWithJumps(platform::Machine& machine, const app::Options& options) {
+    machine.enableSceneJumps();
+    for (;;) {
+        try {
+            return runShow(machine, options);
+        } catch (const platform::SceneJumpRequested& jump) {
+            machine.restartAtScene(jump.position);
+        }
+    }
 }
 
 // The scenes of a silent run of the whole show, headless in virtual time, with their start times.
@@ -168,10 +187,10 @@ int runLauncher(int argc, char** argv) {
         platform::Machine machine(machineOptions(*options));
         machine.memory().failRequest(options->failAllocation);
         machine.sceneLog().timeFrames(options->stats);
-        if (options->pictureIndex) {
-            return app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo);
-        }
-        const int code = runShow(machine, *options);
+        // A picture shown alone is recorded as the show is (--picture N --record FILE: five seconds).
+        const int code = options->pictureIndex
+                             ? app::runPictureViewer(machine, *options->pictureIndex, options->pictureFromPartTwo)
+                             : runShowWithJumps(machine, *options);
         // The show ran to its closing text without meeting the scene (not: the viewer quit first).
         if (!machine.startAtReached() && machine.sceneLog().showCompleted()) {
             std::fprintf(stderr, "kalmora: the show has no scene %s (see --list-scenes)\n", options->startAt.c_str());

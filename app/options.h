@@ -9,6 +9,15 @@
 
 namespace app {
 
+// --sound DEVICE [PORT IRQ DMA]: the answers to the sound setup screen. Port, IRQ and DMA not
+// given stay -1 / 255 (left to the driver's detection, as Enter at the screen's lines).
+struct SoundChoice {
+    int device = 0;
+    int port = -1;
+    int irq = 255;
+    int dma = 255;
+};
+
 struct Options {
     std::string dataDirectory;          // empty: the current folder if it holds the packs, else the build's
     bool headless = false;
@@ -24,10 +33,11 @@ struct Options {
     bool noExpandedMemory = false;
     std::string recordFile;             // --record FILE: the show to a video, in virtual time
     bool recordRate60 = false;          // --record-rate 60 (else native, one frame per refresh)
-    int recordScale = 0;                // --record-scale N
+    int recordScale = 0;                // --record-scale N (platform::RecordScaleNative: native)
     std::string startAt;                // --start-at SCENE
     bool listScenes = false;            // --list-scenes: both parts' scenes and their start times
     bool stats = false;                 // --stats: per-scene times and costs to standard error at the end
+    std::optional<SoundChoice> sound;   // --sound: the setup screen answered, not shown
     uint64_t failAllocation = 0;        // --fail-allocation K: memory block request K fails (0: none)
     std::optional<std::vector<std::string>> partTwoArguments;  // --part2 and every word after it
     std::optional<int> pictureIndex;                            // --picture: show one picture

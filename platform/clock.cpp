@@ -33,6 +33,7 @@ Clock::~Clock() {
 
 uint64_t Clock::now() const {
     if (mode_ == TimeMode::Virtual) return virtualNow_.load();
+    if (paused_) return pausedAt_;
     return cyclesFromDuration(std::chrono::steady_clock::now() - start_);
 }
 
@@ -93,6 +94,12 @@ void Clock::waitForNextEvent(uint64_t wakeAtCycles) {
         return;
     }
 
+    if (paused_) {
+        std::unique_lock lock(mutex_);
+        eventArrived_.wait_for(lock, PausedSleep, [&] { return wakeRequested_ || !paused_; });
+        wakeRequested_ = false;
+        return;
+    }
     const uint64_t next = std::min(wakeAtCycles, t + MaxSleepCycles);
     if (next <= t) return;
     std::unique_lock lock(mutex_);
@@ -135,6 +142,53 @@ void Clock::switchToRealTime() {
     timerThread_ = std::thread([this] { timerThreadLoop(); });
 }
 
+void Clock::pause() {
+    if (mode_ != TimeMode::Real) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (paused_) return;
+        pausedAt_ = now();
+        paused_ = true;
+    }
+    timerChanged_.notify_all();
+}
+
+void Clock::resume() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!paused_) return;
+        // One cycle more than the moment it stopped: rounding to nanoseconds and back never lets
+        // the clock read a moment before it.
+        start_ = std::chrono::steady_clock::now() - durationFromCycles(pausedAt_ + 1);
+        paused_ = false;
+    }
+    timerChanged_.notify_all();
+    eventArrived_.notify_all();
+}
+
+void Clock::restartVirtual() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    timerChanged_.notify_all();
+    if (timerThread_.joinable()) timerThread_.join();
+    std::lock_guard lock(mutex_);
+    mode_ = TimeMode::Virtual;
+    start_ = std::chrono::steady_clock::now();
+    virtualNow_.store(0);
+    divisor_ = 65536;
+    timerPhase_ = 0;
+    ticksSincePhase_ = 0;
+    handler_ = nullptr;
+    tickSerial_ = 0;
+    ++timerGeneration_;
+    stopping_ = false;
+    wakeRequested_ = false;
+    paused_ = false;
+    pausedAt_ = 0;
+}
+
 void Clock::wake() {
     {
         std::lock_guard lock(mutex_);
@@ -146,12 +200,18 @@ void Clock::wake() {
 void Clock::timerThreadLoop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
+        if (paused_) {
+            // A tick due before the pause that was not delivered yet comes right after it.
+            timerChanged_.wait(lock, [&] { return stopping_ || !paused_; });
+            continue;
+        }
         const uint64_t due = nextTickAt();
         const uint64_t generation = timerGeneration_;
         const auto deadline = start_ + durationFromCycles(due);
-        timerChanged_.wait_until(lock, deadline, [&] { return stopping_ || timerGeneration_ != generation; });
+        timerChanged_.wait_until(lock, deadline,
+                                 [&] { return stopping_ || timerGeneration_ != generation || paused_; });
         if (stopping_) break;
-        if (timerGeneration_ != generation || now() < due) continue;  // reprogrammed, or woke early
+        if (paused_ || timerGeneration_ != generation || now() < due) continue;  // paused, reprogrammed, or early
         ++ticksSincePhase_;
         ++tickSerial_;
         if (handler_) {

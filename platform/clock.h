@@ -56,6 +56,8 @@ constexpr uint64_t refreshAt(uint64_t cycles) {
 constexpr uint64_t millisecondStart(uint64_t ms) { return (ms * TimerInputHz + 999) / 1000; }
 // The longest a real-time wait sleeps, so that Ctrl-C is noticed soon (about 50 ms).
 inline constexpr uint64_t MaxSleepCycles = TimerInputHz / 20;
+// The longest a wait sleeps while the clock is paused, so that window keys are answered at once.
+inline constexpr std::chrono::milliseconds PausedSleep{10};
 
 class Clock {
 public:
@@ -97,6 +99,18 @@ public:
     // steady clock, and the timer thread takes over the ticks.
     void switchToRealTime();
 
+    // Real time: the clock stops (time, the timer's ticks, the retraces) until resume(), which
+    // goes on from the very cycle it stopped at: no time jumps and no tick is lost. A wait while
+    // paused sleeps at most PausedSleep. Nothing happens in virtual time, where only waits move
+    // the clock.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+
+    // The machine was reset: back to cycle 0 on the deterministic clock, the timer at its
+    // power-on divisor, no tick handler, the timer thread stopped.
+    void restartVirtual();
+
 private:
     uint64_t nextTickAt() const;
     void timerThreadLoop();
@@ -119,6 +133,9 @@ private:
     uint64_t timerGeneration_ = 0;
     bool stopping_ = false;
     bool wakeRequested_ = false;
+    // Written by the thread that owns the clock, under the lock; the timer thread reads them under it.
+    bool paused_ = false;
+    uint64_t pausedAt_ = 0;
     std::thread timerThread_;
 };
 

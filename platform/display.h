@@ -14,6 +14,13 @@
 
 namespace platform {
 
+// What the viewer asks of the show with the window's keys.
+enum class ViewerCommand {
+    TogglePause,    // Space, P
+    NextScene,      // Page Down, N
+    PreviousScene,  // Page Up, B
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -23,6 +30,8 @@ public:
     virtual void modeChanged(VideoMode) {}
     // Window events (keys, resizing, closing); may raise QuitRequested.
     virtual void pumpEvents() {}
+    // The viewer's commands that came since the last call, oldest first.
+    virtual std::vector<ViewerCommand> takeCommands() { return {}; }
     // A display that shows the study overlay is told the show's state before each refresh.
     virtual bool wantsStudyStatus() const { return false; }
     virtual void studyStatus(const StudyStatus&) {}
@@ -38,6 +47,10 @@ struct WindowOptions {
 };
 
 std::unique_ptr<Display> makeWindowDisplay(const WindowOptions& options);
+
+// The window's scale on a desktop of `desktopW` x `desktopH`: the one asked for (--scale), or 3,
+// but never larger than fits in nine tenths of the desktop (at least 1).
+int fittingWindowScale(int requested, int desktopW, int desktopH);
 
 // Frames of the display at chosen show times (in milliseconds), each taken at the first refresh at
 // or after its time: PNG files frame-SSSS.mmm.png in `directory` (when not empty), and a line

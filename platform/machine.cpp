@@ -12,11 +12,15 @@ namespace platform {
 Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console)
     : options_(options),
       clock_(options.startAt.empty() ? options.time : TimeMode::Virtual),
-      console_(std::move(console)) {
+      console_(std::move(console)),
+      setupAnswers_(options.setupAnswers) {
     installTerminalGuard();
     if (!console_) console_ = std::make_unique<TerminalConsole>();
     // Starting at a scene: the window opens when the scene is reached.
-    if (options_.window && options_.startAt.empty()) displays_.push_back(makeWindowDisplay(options_.windowOptions));
+    if (options_.window && options_.startAt.empty()) {
+        displays_.push_back(makeWindowDisplay(options_.windowOptions));
+        window_ = displays_.back().get();
+    }
     if (!options_.captureTimesMs.empty()) {
         auto capture = std::make_unique<FrameCapture>(options_.framesDirectory, options_.captureTimesMs, options_.hashFile);
         capture_ = capture.get();
@@ -30,6 +34,7 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Console> console
         displays_.push_back(std::move(recorder));
     }
     lastRefresh_ = clock_.refreshNumber();
+    clock_.pause();  // real time: until the first wait
 }
 
 Machine::~Machine() {
@@ -51,11 +56,13 @@ RecordingOutcome Machine::finishRecording() {
 }
 
 void Machine::beginScene(int part, int number, std::string name) {
-    if (!options_.startAt.empty() && !startedAt_) {
+    if ((jumpTarget_ != 0 || !options_.startAt.empty()) && !startedAt_) {
         const std::string& want = options_.startAt;
         const size_t position = sceneLog_.scenes().size() + 1;
-        if (want == name || want == std::to_string(part) + "." + std::to_string(number) ||
-            want == std::to_string(position)) {
+        const bool found = jumpTarget_ != 0 ? position == jumpTarget_
+                                            : want == name || want == std::to_string(part) + "." + std::to_string(number) ||
+                                                  want == std::to_string(position);
+        if (found) {
             startedAt_ = true;
             switchToRealTime();
         }
@@ -72,11 +79,76 @@ void Machine::switchToRealTime() {
     card->resumePlayback(playback, switches);
     soundCard_ = std::move(card);
     clock_.switchToRealTime();
-    if (options_.window) {
+    if (heldWindow_) {
+        heldWindow_->modeChanged(video_.mode());
+        displays_.push_back(std::move(heldWindow_));
+    } else if (options_.window) {
         auto window = makeWindowDisplay(options_.windowOptions);
         window->modeChanged(video_.mode());
+        window_ = window.get();
         displays_.push_back(std::move(window));
     }
+}
+
+void Machine::restartAtScene(size_t position) {
+    for (auto it = displays_.begin(); it != displays_.end(); ++it) {
+        if (it->get() == window_) {
+            heldWindow_ = std::move(*it);
+            displays_.erase(it);
+            break;
+        }
+    }
+    soundCard_.reset();  // the speakers fall silent now
+    soundCard_ = makeSoundCard(TimeMode::Virtual);
+    soundCard_->setMixingLog(&sceneLog_);
+    clock_.restartVirtual();
+    video_ = Video{};
+    memory_.freeAll();
+    sceneLog_.restart();
+    jumpTarget_ = position;
+    startedAt_ = false;
+    restarted_ = true;
+    viewerPaused_ = false;
+    clockStarted_ = true;
+    lastRefresh_ = clock_.refreshNumber();
+    idlesSincePump_ = 0;
+    fpsSampleMs_ = 0;
+    fpsSamplePresents_ = 0;
+}
+
+void Machine::takeViewerCommands() {
+    // Frames, hashes and videos come from the deterministic clock: nothing the viewer does changes them.
+    const bool obeyed = clock_.mode() == TimeMode::Real && !capture_ && !recorder_;
+    for (auto& d : displays_) {
+        for (const ViewerCommand c : d->takeCommands()) {
+            if (obeyed) obey(c);
+        }
+    }
+}
+
+void Machine::obey(ViewerCommand command) {
+    if (command == ViewerCommand::TogglePause) {
+        viewerPaused_ = !viewerPaused_;
+        if (viewerPaused_) {
+            clock_.pause();
+        } else {
+            clock_.resume();
+        }
+        if (soundCard_) soundCard_->pause(viewerPaused_);
+        tellStudyStatus();  // the overlay says so at once
+        return;
+    }
+    if (!sceneJumps_) return;
+    // The scene now running, or the one that ended last (between scenes); 0 before the first.
+    const size_t now = sceneLog_.scenes().size();
+    const bool inScene = sceneLog_.current() != nullptr;
+    size_t target = 1;
+    if (command == ViewerCommand::NextScene) {
+        target = now + 1;
+    } else if (now > 1) {
+        target = inScene ? now - 1 : now;  // between scenes: the one that just ended
+    }
+    throw SceneJumpRequested{target};
 }
 
 std::vector<std::string> Machine::displayStats() const {
@@ -132,7 +204,19 @@ StudyStatus Machine::studyStatus() {
         fpsSamplePresents_ = presents;
     }
     s.framesPerSecond = framesPerSecond_;
+    s.paused = viewerPaused_;
     return s;
+}
+
+void Machine::tellStudyStatus() {
+    bool haveStatus = false;
+    StudyStatus status;
+    for (auto& d : displays_) {
+        if (!d->wantsStudyStatus()) continue;
+        if (!haveStatus) status = studyStatus();
+        haveStatus = true;
+        d->studyStatus(status);
+    }
 }
 
 void Machine::refreshIfDue() {
@@ -155,6 +239,10 @@ void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
 
 void Machine::idleUntil(uint64_t wakeAtCycles) {
     throwIfInterrupted();
+    if (!clockStarted_) {
+        clockStarted_ = true;
+        clock_.resume();
+    }
     // A refresh shows what the program wrote in its blanking: a wait that wakes at a retrace lets
     // the program write its colours and present its frame, and the refresh is taken when the
     // program next waits (in virtual time no time passes in between).
@@ -166,6 +254,14 @@ void Machine::idleUntil(uint64_t wakeAtCycles) {
     if (clock_.mode() == TimeMode::Real || ++idlesSincePump_ >= 64) {
         idlesSincePump_ = 0;
         for (auto& d : displays_) d->pumpEvents();
+        if (heldWindow_) heldWindow_->pumpEvents();  // Escape still ends the run while it runs ahead
+        if (clock_.mode() == TimeMode::Real) takeViewerCommands();
+    }
+    if (viewerPaused_) {
+        // No refresh comes while paused: an overlay shown meanwhile (Tab) learns the state here.
+        tellStudyStatus();
+        clock_.waitForNextEvent();  // nothing moves: no refresh is due, nothing is mixed
+        return;
     }
     if (!displays_.empty()) wakeAtCycles = std::min(wakeAtCycles, refreshStart(clock_.refreshNumber() + 1));
     clock_.waitForNextEvent(wakeAtCycles);

@@ -13,6 +13,15 @@ uint64_t threadCpuNanoseconds() {
     return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
 }
 
+void SceneLog::restart() {
+    scenes_.clear();
+    ticks_.store(0);
+    ticksAtStart_ = lastPresentCpuNs_ = startCpuNs_ = waitingWorkNs_ = setupWaitingNs_ = 0;
+    running_ = false;
+    presentsTotal_ = 0;
+    for (auto& part : lastOrderQueryMs_) std::fill(std::begin(part), std::end(part), 0u);
+}
+
 void SceneLog::begin(int part, int number, std::string name, uint32_t nowMs) {
     if (running_) end(nowMs);
     SceneRecord r;

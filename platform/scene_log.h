@@ -35,6 +35,8 @@ public:
     // Frame costs are measured only when asked for (`--stats`): a thread CPU reading is a system
     // call, and one per present is a measurable share of the show's own work.
     void timeFrames(bool on) { timeFrames_ = on; }
+    // Forgets every mark and count (the machine was reset); whether frames are timed stays.
+    void restart();
     // Called by the present primitives; counts the frame and, when frames are timed, measures the
     // CPU time since the previous present (for a scene's first frame: since the program last
     // waited, what came before being its set-up).

@@ -47,6 +47,8 @@ struct KeptPicture {
     uint64_t number = 0;  // counts converted refreshes; equal numbers are the same picture
 };
 
+// Viewer commands waiting for the machine.
+constexpr std::ptrdiff_t MaxCommands = 16;
 // Refreshes waiting for the window; the oldest give way when the window falls behind.
 constexpr size_t MaxWaiting = 4;
 // One refresh of the show on the host's clock.
@@ -114,6 +116,13 @@ public:
         if (quit_.load(std::memory_order_relaxed)) throw QuitRequested();
     }
 
+    std::vector<ViewerCommand> takeCommands() override {
+        std::lock_guard lock(mutex_);
+        std::vector<ViewerCommand> taken;
+        taken.swap(commands_);
+        return taken;
+    }
+
     bool wantsStudyStatus() const override { return study_.load(std::memory_order_relaxed); }
 
     void studyStatus(const StudyStatus& status) override {
@@ -172,7 +181,14 @@ private:
                 wake_.wait(lock, [&] { return stop_ || modeRequest_ != modeSeen; });
                 continue;
             }
-            if (window.pumpEvents()) quit_.store(true, std::memory_order_relaxed);
+            std::vector<ViewerCommand> commands;
+            if (window.pumpEvents(commands)) quit_.store(true, std::memory_order_relaxed);
+            if (!commands.empty()) {
+                std::lock_guard lock(mutex_);
+                // A run that never takes them (virtual time) keeps only the latest few.
+                commands_.insert(commands_.end(), commands.begin(), commands.end());
+                if (commands_.size() > MaxCommands) commands_.erase(commands_.begin(), commands_.end() - MaxCommands);
+            }
             study_.store(window.studyShown(), std::memory_order_relaxed);
             if (options_.pacing == Pacing::Blend) {
                 blendStep(window, nextHostFrameNs);
@@ -306,6 +322,7 @@ private:
     uint64_t modeRequest_ = 0, modeAnswer_ = 0;
     std::string openError_;
     std::atomic<bool> quit_{false};
+    std::vector<ViewerCommand> commands_;  // from the window's keys, for the machine
     std::atomic<bool> study_{false};
     StudyStatus status_;
     std::deque<std::unique_ptr<HandedRefresh>> waiting_;

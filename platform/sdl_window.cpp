@@ -4,13 +4,14 @@
 // would cost it more than a core.
 #include "platform/sdl_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 
-#include "platform/png_writer.h"
+#include "platform/screenshot.h"
 
 namespace platform {
 namespace {
@@ -42,12 +43,13 @@ void SdlWindow::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     }
-    int scale = options_.scale;
-    if (scale <= 0) {
-        SDL_DisplayMode dm;
-        scale = 3;
-        if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
-            while (scale > 1 && (320 * scale > dm.w * 9 / 10 || 240 * scale > dm.h * 9 / 10)) --scale;
+    int scale = options_.scale <= 0 ? 3 : options_.scale;
+    if (SDL_DisplayMode dm; SDL_GetDesktopDisplayMode(0, &dm) == 0) {
+        scale = fittingWindowScale(options_.scale, dm.w, dm.h);
+        if (options_.scale > scale && !scaleNoted_) {
+            std::fprintf(stderr, "kalmora: a window of --scale %d does not fit the screen (%d x %d): scale %d\n",
+                         options_.scale, dm.w, dm.h, scale);
+            scaleNoted_ = true;
         }
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -79,6 +81,7 @@ void SdlWindow::open() {
 }
 
 void SdlWindow::close() {
+    if (screenshotThread_.joinable()) screenshotThread_.join();
     if (overlay_) SDL_DestroyTexture(overlay_);
     if (enlarged_) SDL_DestroyTexture(enlarged_);
     if (picture_) SDL_DestroyTexture(picture_);
@@ -99,7 +102,7 @@ int SdlWindow::hostRefreshHz() const {
     return 60;
 }
 
-bool SdlWindow::pumpEvents() {
+bool SdlWindow::pumpEvents(std::vector<ViewerCommand>& commands) {
     if (!window_) return false;
     bool quit = false;
     SDL_Event e;
@@ -115,6 +118,9 @@ bool SdlWindow::pumpEvents() {
         if (key == SDLK_ESCAPE) quit = true;
         if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) toggleFullscreen();
         if (key == SDLK_F12) screenshot();
+        if (key == SDLK_SPACE || key == SDLK_p) commands.push_back(ViewerCommand::TogglePause);
+        if (key == SDLK_PAGEDOWN || key == SDLK_n) commands.push_back(ViewerCommand::NextScene);
+        if (key == SDLK_PAGEUP || key == SDLK_b) commands.push_back(ViewerCommand::PreviousScene);
         if (key == SDLK_TAB) {
             study_ = !study_;
             draw();
@@ -182,7 +188,7 @@ void SdlWindow::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-// The overlay over the top of the picture, as wide as the picture, on the host's frame only.
+// The overlay on the host's frame only, where it leaves the top of the picture free.
 void SdlWindow::drawOverlay(const SDL_Rect& out) {
     const OverlayImage img = renderStudyOverlay(status_, colours_);
     if (!overlay_ || overlayHeight_ != img.height) {
@@ -195,7 +201,10 @@ void SdlWindow::drawOverlay(const SDL_Rect& out) {
         overlayHeight_ = img.height;
     }
     SDL_UpdateTexture(overlay_, nullptr, img.rgba.data(), img.width * 4);
-    const SDL_Rect where{out.x, out.y, out.w, img.height * out.w / img.width};
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const OverlayRect r = placeStudyOverlay({out.x, out.y, out.w, out.h}, outputH, img.width, img.height);
+    const SDL_Rect where{r.x, r.y, r.w, r.h};
     SDL_RenderCopy(renderer_, overlay_, nullptr, &where);
     lastOverlayDraw_ = SDL_GetPerformanceCounter();
 }
@@ -206,16 +215,21 @@ void SdlWindow::toggleFullscreen() {
     draw();
 }
 
+// Written on a thread of their own: the large picture takes longer to compress than a few of the
+// window's frames.
 void SdlWindow::screenshot() {
-    char name[64];
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    std::strftime(name, sizeof name, "kalmora-%Y%m%d-%H%M%S.png", &tm);
-    std::string error;
-    if (!writePng(name, 320, 200, 3, lastPicture_.data(), &error)) {
-        std::fprintf(stderr, "kalmora: screenshot failed: %s\n", error.c_str());
-    }
+    if (screenshotThread_.joinable()) screenshotThread_.join();
+    screenshotThread_ = std::thread([picture = lastPicture_] {
+        const std::string error = writeScreenshots(screenshotBaseName(std::time(nullptr)), picture);
+        if (!error.empty()) std::fprintf(stderr, "kalmora: screenshot failed: %s\n", error.c_str());
+    });
+}
+
+int fittingWindowScale(int requested, int desktopW, int desktopH) {
+    int fits = 1;
+    while (320 * (fits + 1) <= desktopW * 9 / 10 && 240 * (fits + 1) <= desktopH * 9 / 10) ++fits;
+    if (requested <= 0) return std::min(fits, 3);
+    return std::min(requested, fits);
 }
 
 }  // namespace platform

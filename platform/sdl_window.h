@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/display.h"
@@ -32,8 +33,11 @@ public:
     int hostRefreshHz() const;
 
     // Reads the window's events: Escape, closing the window or SDL's quit return true; F11 or
-    // Alt+Enter toggles full screen, F12 writes a screenshot, Tab shows or hides the overlay.
-    bool pumpEvents();
+    // Alt+Enter toggles full screen, F12 writes the screenshots (platform/screenshot.h), Tab shows
+    // or hides the overlay.
+    // Space or P (pause), Page Down or N (next scene), Page Up or B (previous scene) are added to
+    // `commands` for the machine.
+    bool pumpEvents(std::vector<ViewerCommand>& commands);
 
     bool studyShown() const { return study_; }
     void setStudyStatus(const StudyStatus& status, const ColourTable& colours);
@@ -68,6 +72,8 @@ private:
     int factorX_ = 0, factorY_ = 0;
     bool fullscreen_ = false;
     std::vector<uint8_t> lastPicture_;  // the picture last shown, 320 x 200 RGB
+    std::thread screenshotThread_;      // writing the last F12's pictures
+    bool scaleNoted_ = false;
 };
 
 }  // namespace platform

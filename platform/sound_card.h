@@ -92,6 +92,11 @@ public:
     // Takes a released playback over and goes on playing it from where it was.
     virtual void resumePlayback(ModulePlayer& /*from*/, const PlaybackSwitches& /*switches*/) {}
 
+    // The viewer paused the show (true) or let it go on: the speakers fall silent and the music's
+    // position stays where it was heard, then goes on from there. Offline cards ignore it: their
+    // time moves only with the machine's.
+    virtual void pause(bool /*paused*/) {}
+
     // Virtual time moved on to `cycles`: mix up to there. Real-time cards ignore it.
     virtual void advanceTo(uint64_t /*cycles*/) {}
     // Whether advanceTo has mixing to do (a device was opened in virtual time); a run that never

@@ -112,6 +112,23 @@ public:
         return output_ && music_;
     }
 
+    void pause(bool paused) override {
+        SDL_AudioDeviceID device = 0;
+        bool play = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (paused == paused_) return;
+            const auto now = std::chrono::steady_clock::now();
+            // The position heard moves on with the time since the last callback: not while paused.
+            if (paused) pausedAt_ = now;
+            else lastCallback_ += now - pausedAt_;
+            paused_ = paused;
+            device = device_;
+            play = output_ && !paused_;
+        }
+        if (device) SDL_PauseAudioDevice(device, play ? 0 : 1);
+    }
+
     void resumePlayback(ModulePlayer& from, const PlaybackSwitches& switches) override {
         if (!switches.deviceOpen || openDevice() != 0) return;  // no speakers: the show goes on silent
         {
@@ -136,7 +153,7 @@ private:
     // buffer, and moves on with the time since that callback. The caller holds the lock.
     const OrderMark& heardMark() const {
         if (!anyCallback_) return orders_.front();
-        const auto elapsed = std::chrono::steady_clock::now() - lastCallback_;
+        const auto elapsed = (paused_ ? pausedAt_ : std::chrono::steady_clock::now()) - lastCallback_;
         const int64_t elapsedFrames =
             std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * rate_ / 1000000;
         const int64_t low = int64_t(heardBase_) - bufferFrames_;
@@ -154,12 +171,14 @@ private:
     // happens outside our lock, never inside it.
     void setOutput(bool on) {
         SDL_AudioDeviceID device = 0;
+        bool play = false;
         {
             std::lock_guard lock(mutex_);
             output_ = on;
             device = device_;
+            play = on && !paused_;
         }
-        if (device) SDL_PauseAudioDevice(device, on ? 0 : 1);
+        if (device) SDL_PauseAudioDevice(device, play ? 0 : 1);
     }
 
     void resetOrders() {
@@ -206,6 +225,8 @@ private:
     uint64_t heardBase_ = 0;  // frames mixed before the last callback
     bool anyCallback_ = false;
     std::chrono::steady_clock::time_point lastCallback_{};
+    bool paused_ = false;  // by the viewer
+    std::chrono::steady_clock::time_point pausedAt_{};
     std::deque<OrderMark> orders_{OrderMark{0, 0, 0, false}};
 };
 

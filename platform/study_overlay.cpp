@@ -1,5 +1,6 @@
 #include "platform/study_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/overlay_font.h"
@@ -41,8 +42,8 @@ void drawText(OverlayImage& img, int x, int y, const std::string& text) {
 
 OverlayImage renderStudyOverlay(const StudyStatus& s, const ColourTable& colours) {
     char line1[96], line2[96];
-    std::snprintf(line1, sizeof line1, "%s  T %u.%03u S", s.scene.empty() ? "-" : s.scene.c_str(), s.showTimeMs / 1000,
-                  s.showTimeMs % 1000);
+    std::snprintf(line1, sizeof line1, "%s  T %u.%03u S%s", s.scene.empty() ? "-" : s.scene.c_str(),
+                  s.showTimeMs / 1000, s.showTimeMs % 1000, s.paused ? "  PAUSED" : "");
     std::string ticks = s.haveTicks ? "TICKS " + std::to_string(s.tickCounter) : "TICKS -";
     std::string music = s.musicOrder < 0 ? "MUSIC OFF"
                                          : "ORDER " + std::to_string(s.musicOrder) + " ROW " + std::to_string(s.musicRow);
@@ -53,7 +54,7 @@ OverlayImage renderStudyOverlay(const StudyStatus& s, const ColourTable& colours
     img.height = Margin + 2 * LineHeight + StripHeight + Margin;
     img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) putPixel(img, x, y, 0, 0, 0, 150);  // a dark translucent panel
+        for (int x = 0; x < img.width; ++x) putPixel(img, x, y, 0, 0, 0, 110);  // the picture shows through
     drawText(img, Margin, Margin, line1);
     drawText(img, Margin, Margin + LineHeight, line2);
     // The 256 colours, 1.25 pixels each, across the panel.
@@ -65,6 +66,14 @@ OverlayImage renderStudyOverlay(const StudyStatus& s, const ColourTable& colours
         }
     }
     return img;
+}
+
+OverlayRect placeStudyOverlay(const OverlayRect& picture, int outputH, int imageW, int imageH) {
+    const int factor = std::max(1, picture.w * 2 / 3 / std::max(1, imageW));
+    OverlayRect r{picture.x, 0, imageW * factor, imageH * factor};
+    const int below = outputH - (picture.y + picture.h);
+    r.y = below >= r.h ? picture.y + picture.h : picture.y + picture.h - r.h;
+    return r;
 }
 
 }  // namespace platform

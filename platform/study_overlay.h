@@ -20,6 +20,7 @@ struct StudyStatus {
     int musicOrder = -1;           // -1: no music
     int musicRow = -1;
     double framesPerSecond = 0;    // frames presented over the last second
+    bool paused = false;           // the viewer paused the show
 };
 
 struct OverlayImage {
@@ -27,7 +28,18 @@ struct OverlayImage {
     std::vector<uint8_t> rgba;  // width x height x 4, straight alpha
 };
 
-// The overlay at 1:1 pixels (320 wide); the window draws it scaled over the top of the picture.
+// The overlay at 1:1 pixels (320 wide), on a translucent panel.
 OverlayImage renderStudyOverlay(const StudyStatus& status, const ColourTable& colours);
+
+struct OverlayRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const OverlayRect&, const OverlayRect&) = default;
+};
+
+// Where the window draws the overlay (`imageW` x `imageH` pixels) for a picture shown at `picture`
+// in an output `outputH` tall: enlarged by a whole factor to about two thirds of the
+// picture's width, in the bar under the picture when the window has one tall enough (nothing of the
+// picture is covered), else over the picture's bottom left corner, so the top stays free.
+OverlayRect placeStudyOverlay(const OverlayRect& picture, int outputH, int imageW, int imageH);
 
 }  // namespace platform

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -105,6 +105,11 @@ int losslessSlices(int cores) {
     return 0;
 }
 
+int effectiveRecordScale(const RecordOptions& o) {
+    if (o.scale != 0) return o.scale;
+    return endsWith(o.file, ".mkv") ? RecordScaleNative : RecordDefaultHeight;
+}
+
 void recordFrameSize(int scale, int& width, int& height) {
     if (scale <= 0) {
         width = ScreenWidth;
@@ -122,9 +127,15 @@ void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std
     out.resize(size_t(width) * size_t(height) * 3);
     std::vector<int> columns(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) columns[size_t(x)] = x * ScreenWidth / width;
+    const size_t rowBytes = size_t(width) * 3;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = source.data() + size_t(y * ScreenHeight / height) * ScreenWidth * 3;
-        uint8_t* dst = out.data() + size_t(y) * size_t(width) * 3;
+        const int sourceRow = y * ScreenHeight / height;
+        uint8_t* dst = out.data() + size_t(y) * rowBytes;
+        if (y > 0 && (y - 1) * ScreenHeight / height == sourceRow) {
+            std::memcpy(dst, dst - rowBytes, rowBytes);
+            continue;
+        }
+        const uint8_t* row = source.data() + size_t(sourceRow) * ScreenWidth * 3;
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = row + columns[size_t(x)] * 3;
             dst[0] = p[0];
@@ -156,7 +167,8 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     : options_(options), soundCard_(soundCard) {
     const std::string problem = checkRecordOptions(options_);
     if (!problem.empty()) throw OutputError(problem.substr(problem.find(' ') + 1));
-    recordFrameSize(options_.scale, width_, height_);
+    const int scale = effectiveRecordScale(options_);
+    recordFrameSize(scale, width_, height_);
     temporaryFile_ = options_.file + ".part";
     logFile_ = options_.file + ".ffmpeg-log";
     const bool lossless = endsWith(options_.file, ".mkv");
@@ -164,22 +176,34 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
     // has no conversion to make (an eighth of its time).
     fourBytes_ = lossless;
 
+    // ffmpeg queues frames it has read and not yet encoded: about 64 MB of them at most, so a large
+    // frame waits in our pipe rather than filling the memory while the encoder is behind.
+    const size_t frameBytes = size_t(width_) * size_t(height_) * (fourBytes_ ? 4 : 3);
+    const std::string videoQueue = std::to_string(std::clamp<size_t>((size_t(64) << 20) / frameBytes, 8, 4096));
     std::vector<std::string> args = {findFfmpeg(), "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                     "-thread_queue_size", "4096", "-probesize", "32", "-analyzeduration", "0",
+                                     "-thread_queue_size", videoQueue, "-probesize", "32", "-analyzeduration", "0",
                                      "-f", "rawvideo", "-pix_fmt", fourBytes_ ? "bgr0" : "rgb24",
                                      "-s", std::to_string(width_) + "x" + std::to_string(height_),
                                      "-framerate", frameRate(options_.rate60), "-i", "pipe:0",
                                      "-thread_queue_size", "4096", "-probesize", "32", "-analyzeduration", "0",
                                      "-f", "s16le", "-ar", std::to_string(SoundOutputRate), "-ac", "2", "-i", "pipe:3"};
-    // 320 x 200 is shown at 4:3: each pixel is 5/6 as wide as it is tall.
-    if (options_.scale <= 0) args.insert(args.end(), {"-vf", "setsar=5/6"});
+    // 320 x 200 is shown at 4:3: each pixel is 5/6 as wide as it is tall. Enlarged frames have
+    // square pixels.
+    args.insert(args.end(), {"-vf", scale == RecordScaleNative ? "setsar=5/6" : "setsar=1"});
     if (lossless) {
         args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac", "-f", "matroska"});
         // More slices let the encoder use more cores, but cost it time where there are few.
         const int slices = losslessSlices(coresAvailable());
         if (slices > 0) args.insert(args.end() - 2, {"-slices", std::to_string(slices)});
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16", "-pix_fmt", "yuv420p",
+        // What browsers and phones play: H.264 High profile in 4:2:0, AAC, the index at the front.
+        // Each 2 x 2 block of colour samples is the mean of its pixels (area), the least error for
+        // the blocks that straddle two source pixels (one column in five at 5 x 6); the animation
+        // tuning keeps flat areas and hard edges, which is all this picture is made of. At crf 12 the
+        // coding costs about 1 dB against what 4:2:0 itself keeps of the picture (40.6 dB over the
+        // whole show against the lossless frames enlarged the same way).
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "fast", "-tune", "animation", "-crf", "12",
+                                 "-profile:v", "high", "-pix_fmt", "yuv420p", "-sws_flags", "area+accurate_rnd",
                                  "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart", "-f", "mp4"});
     }
     args.push_back(temporaryFile_);

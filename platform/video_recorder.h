@@ -21,10 +21,18 @@
 
 namespace platform {
 
+// --record-scale native: the show's own 320 x 200, marked to be shown at 4:3 (sample aspect 5:6).
+inline constexpr int RecordScaleNative = -1;
+// The default .mp4 frame: every pixel 5 wide and 6 tall, so square pixels at 4:3 (1600 x 1200)
+// that any player shows right, and every source pixel the same size.
+inline constexpr int RecordDefaultHeight = 1200;
+
 struct RecordOptions {
     std::string file;      // .mp4 (H.264 + AAC) or .mkv (FFV1 + FLAC, lossless)
     bool rate60 = false;   // false: one frame per refresh (70.086 Hz); true: 60 frames per second
-    int scale = 0;         // 0: 320 x 200 shown at 4:3; 1..16: 320N x 240N; larger: that height at 4:3
+    // 0: the container's default (.mp4 1600 x 1200, .mkv native); RecordScaleNative; 1..16:
+    // 320N x 240N; larger: that height at 4:3
+    int scale = 0;
     uint32_t expectedMs = 0;  // the show time the recording should reach, for the progress bar
     uint32_t expectedMsWithSound = 0;  // the same when the run has sound (0: as expectedMs)
     bool progress = true;     // a progress bar on standard error when it is a terminal
@@ -34,15 +42,18 @@ struct RecordOptions {
 // a folder that is not there or not writable).
 std::string checkRecordOptions(const RecordOptions& options);
 
-// The frame size of a recording.
+// The frame size of a recording: `scale` as in RecordOptions, 0 taken as native.
 void recordFrameSize(int scale, int& width, int& height);
+// The scale a recording uses: the container's default for 0.
+int effectiveRecordScale(const RecordOptions& options);
 
 // The FFV1 slices of a lossless recording on `cores` cores: 0 (the encoder's own choice) below
 // four, else the largest of 4, 6, 9 and 12 the cores can keep busy.
 int losslessSlices(int cores);
 
 // One output frame of `width` x `height` RGB from a 320 x 200 RGB picture, rows and columns
-// enlarged by the nearest source pixel.
+// enlarged by the nearest source pixel. An output row from the same source row as the one above it
+// is a copy of that row.
 void scaleNearest(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& out);
 
 // How a recording ended, and the line that says so.

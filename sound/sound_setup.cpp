@@ -37,6 +37,9 @@ int readMenuChoice(int highest) {
     }
 }
 
+// The screen itself, as the viewer sees it.
+void runSetupScreen(SoundSettings& settings);
+
 }  // namespace
 
 std::string shownText(std::string_view text) {
@@ -89,7 +92,28 @@ uint16_t parsePort(char* text) {
     return value;
 }
 
-void soundSetup(SoundSettings& settings) {
+SoundSettings settingsTakingDefaults(int16_t device) {
+    SoundSettings s;
+    if (device == 0) return s;
+    s.device = device;
+    s.quality = device == 1 ? 2 : 0;
+    return s;
+}
+
+bool soundSetup(SoundSettings& settings) {
+    platform::Machine& m = show::machine();
+    if (const auto& given = m.setupAnswers()) {
+        settings = SoundSettings{given->device, given->port, given->irq, given->dma, given->quality};
+        return false;
+    }
+    runSetupScreen(settings);
+    m.keepSetupAnswers({settings.device, settings.port, settings.irq, settings.dma, settings.quality});
+    return true;
+}
+
+namespace {
+
+void runSetupScreen(SoundSettings& settings) {
     platform::Console& c = console();
     c.clearScreen();
     settings = SoundSettings{};
@@ -128,5 +152,7 @@ void soundSetup(SoundSettings& settings) {
     editLine(line);
     settings.dma = line[0] == '\0' ? int16_t(255) : show::parseSignedDecimal(line);
 }
+
+}  // namespace
 
 }  // namespace sound

@@ -6,6 +6,9 @@
 // line editor of up to 10 characters: the port as the hexadecimal-looking sum of the port parser,
 // IRQ and DMA as signed decimal numbers; an empty line leaves the value to detection.
 // When the keyboard input ends, every question not yet answered keeps its default.
+// When the machine carries the answers already (the launcher's --sound, or the show run again from
+// its start), the screen is not shown and those answers are taken; answers the viewer gave are kept
+// on the machine for such a run.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,14 @@ namespace sound {
 inline constexpr int LineEditorCapacity = 10;  // characters; the buffer holds one more for the zero
 
 // Runs the whole screen and fills `settings` (defaults first: no sound, everything detected).
-void soundSetup(SoundSettings& settings);
+// Returns false when the answers were given in advance and nothing was shown.
+bool soundSetup(SoundSettings& settings);
+
+// What the screen leaves when the viewer chooses `device` and takes every default after it:
+// device 1 skips the quality menu with quality 2, another device takes the quality menu's first
+// line (0), and port, IRQ and DMA are left to detection (Enter at each line). Device 0 asks
+// nothing more.
+SoundSettings settingsTakingDefaults(int16_t device);
 
 // Edits one line at the cursor: on return `buffer` holds the typed text, ended by a zero byte.
 void editLine(char (&buffer)[LineEditorCapacity + 1]);

@@ -56,8 +56,9 @@ void soundStartup(std::string_view fileName, int16_t mode, int16_t device, int16
                   int16_t quality) {
     show::ProgramVars& p = show::program();
     SoundSettings& s = p.soundSettings;
+    bool screenShown = false;  // the device in use is printed under the screen that asked for it
     if (mode != StartupGivenSettings) {
-        soundSetup(s);
+        screenShown = soundSetup(s);
     } else {
         s = SoundSettings{device, port, irq, dma, quality};
     }
@@ -79,7 +80,7 @@ void soundStartup(std::string_view fileName, int16_t mode, int16_t device, int16
     }
 
     platform::Console& console = show::machine().console();
-    if (mode != StartupGivenSettings) {
+    if (screenShown) {
         // The values are printed as plain arguments; nothing typed is ever used as a format.
         // The name comes from the pack: shown as text, never as terminal controls.
         console.print("Sound Device: " + shownText(deviceName()) + "\n");

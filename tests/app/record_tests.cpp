@@ -185,4 +185,43 @@ TEST(Record, AShowCutShortByAnErrorLeavesNoFile) {
     expectNothingLeft(video);
 }
 
+// The default .mp4 plays right in any player: H.264 High in 4:2:0 with AAC, the index at the front,
+// square pixels at 4:3 with every source pixel 5 x 6, and its frames within 40 dB of the lossless
+// recording enlarged the same way. Five seconds of one picture: the helicopter scene's, full of
+// colour (4:2:0 itself holds 44 dB of it; pictures of pixel-fine colour edges hold less).
+TEST(Record, TheDefaultMp4IsSquarePixelsAtFourByThreeAndCloseToTheLosslessOne) {
+    const std::string dir = testing_support::makeTempDirectory();
+    const std::string video = dir + "/title.mp4", lossless = dir + "/title.mkv";
+    for (const std::string& file : {video, lossless}) {
+        const auto r = runProcess({kalmoraBinary(), "--picture", "21", "--record", file});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    const auto fields = runProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                                    "stream=codec_name,profile,pix_fmt,width,height,sample_aspect_ratio", "-of",
+                                    "compact=nokey=1", video});
+    EXPECT_EQ(fields.output, "stream|h264|High|1600|1200|1:1|yuv420p\nstream|aac|LC\n");
+    // The index (moov) comes before the media data (mdat): a browser plays while it downloads.
+    const std::string bytes = testing_support::readWholeFile(video);
+    ASSERT_NE(bytes.find("moov"), std::string::npos);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+
+    const auto psnr = runProcess(
+        {"/usr/bin/ffmpeg", "-v", "info", "-i", video, "-i", lossless, "-lavfi",
+         "[0:v]format=rgb24,settb=1/70086,setpts=N*1000[a];"
+         "[1:v]scale=1600:1200:flags=neighbor,format=rgb24,settb=1/70086,setpts=N*1000[b];[a][b]psnr",
+         "-f", "null", "-"});
+    const size_t at = psnr.output.find(" min:");
+    ASSERT_NE(at, std::string::npos) << psnr.output;
+    EXPECT_GE(std::stod(psnr.output.substr(at + 5)), 40.0) << psnr.output.substr(psnr.output.rfind("PSNR"));
+
+    // Today's native size stays an option: 320 x 200, shown at 4:3.
+    const std::string native = dir + "/native.mp4";
+    ASSERT_EQ(runProcess({kalmoraBinary(), "--picture", "21", "--record", native, "--record-scale", "native"}).exitCode, 0);
+    EXPECT_EQ(runProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                          "stream=width,height,sample_aspect_ratio,display_aspect_ratio", "-select_streams", "v", "-of",
+                          "compact=nokey=1", native})
+                  .output,
+              "stream|320|200|5:6|4:3\n");
+}
+
 }  // namespace

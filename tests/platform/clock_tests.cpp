@@ -149,3 +149,56 @@ TEST(Clock, AClockWhosePacerDoesNotPaceStepsAsVirtualTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause stops time and the ticks, and the clock goes on from the very moment it stopped: the ticks
+// counted at the end are those due over the time the clock ran, none lost and none gained.
+TEST(Clock, APauseStopsTimeAndTicksAndLosesNone) {
+    Clock clock(TimeMode::Real);
+    std::atomic<uint32_t> ticks{0};
+    clock.setTickHandler([&] { ticks.fetch_add(1); });
+    const uint64_t programmedAt = clock.now();
+    clock.programTimer(19886);
+    while (clock.now() < programmedAt + 19886 * 12) clock.waitForNextEvent();
+    clock.pause();
+    EXPECT_TRUE(clock.paused());
+    const uint64_t stoppedAt = clock.now();
+    clock.waitForNextEvent();  // a tick being delivered as the pause came is counted by now
+    const uint32_t ticksAtPause = ticks.load();
+    const auto pauseStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) {
+        clock.waitForNextEvent();
+        EXPECT_EQ(clock.now(), stoppedAt);
+    }
+    EXPECT_EQ(ticks.load(), ticksAtPause);
+    const auto paused = std::chrono::steady_clock::now() - pauseStart;
+    ASSERT_GE(paused, std::chrono::milliseconds(200)) << "each paused wait sleeps up to 10 ms";
+    clock.resume();
+    const uint64_t resumedAt = clock.now();
+    EXPECT_GE(resumedAt, stoppedAt);
+    EXPECT_LT(resumedAt - stoppedAt, TimerInputHz / 10) << "the pause's time must not count";
+    while (clock.now() < stoppedAt + 19886 * 12) clock.waitForNextEvent();
+    clock.waitForNextEvent();
+    const double due = std::floor(double(clock.now() - programmedAt) / 19886.0);
+    EXPECT_NEAR(double(ticks.load()), due, 1.0);
+}
+
+TEST(Clock, ARestartGoesBackToTheDeterministicStart) {
+    Clock clock(TimeMode::Real);
+    clock.setTickHandler([] {});
+    clock.programTimer(19886);
+    while (clock.now() < 19886 * 3) clock.waitForNextEvent();
+    clock.restartVirtual();
+    EXPECT_EQ(clock.mode(), TimeMode::Virtual);
+    EXPECT_EQ(clock.now(), 0u);
+    EXPECT_EQ(clock.timerDivisor(), 65536u);
+    Clock fresh(TimeMode::Virtual);
+    for (int i = 0; i < 50; ++i) {
+        clock.waitForNextEvent();
+        fresh.waitForNextEvent();
+        ASSERT_EQ(clock.now(), fresh.now());
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "gfx/framebuffer.h"
 #include "gfx/picture.h"
 #include "tests/support/scene_fixture.h"
+#include "sound/sound_setup.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -120,6 +122,71 @@ TEST(PartOne, WithoutPartTwosFileEndsAtTheHandOverNamingIt) {
         EXPECT_TRUE(scenes.back().ended) << "the whole of part one played first";
         EXPECT_FALSE(program.machine().soundCard()->musicPlaying());
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct PartOneRun {
+    std::vector<std::string> handOver;
+    std::vector<platform::SceneRecord> scenes;
+    std::string consoleOutput;
+    uint64_t lastPictureHash = 0;
+};
+
+PartOneRun runPartOne(std::vector<int> keys, std::optional<platform::SetupAnswers> answers) {
+    platform::MachineOptions options = platform::headlessVirtualOptions(KALMORA_BINARY_DIR);
+    options.setupAnswers = answers;
+    auto console = std::make_unique<platform::ScriptedConsole>(std::move(keys));
+    const platform::ScriptedConsole& said = *console;
+    platform::Machine machine(options, std::move(console));
+    show::ProgramRun run(machine, resources::ProgramId::PartOne);
+    PartOneRun r;
+    r.handOver = show::partOneMain();
+    r.scenes = machine.sceneLog().scenes();
+    r.consoleOutput = said.output();
+    r.lastPictureHash = platform::displayHash(machine.video());
+    return r;
+}
+
+// Answers given in advance (the launcher's --sound) are what the viewer who chose that device and
+// took every default gets at the screen: the same five numbers for part two and the same show, with
+// nothing printed; the answers typed at the screen are kept on the machine for a run from the start.
+TEST(PartOne, AnswersGivenInAdvanceGiveWhatTheScreenGives) {
+    struct AnswerCase {
+        int16_t device;
+        std::vector<int> keys;  // the viewer at the screen, taking the defaults
+    };
+    const AnswerCase cases[] = {{0, {'0'}}, {1, {'1', '\r', '\r', '\r'}}, {4, {'4', '0', '\r', '\r', '\r'}}};
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.device);
+        const sound::SoundSettings s = sound::settingsTakingDefaults(c.device);
+        const PartOneRun asked = runPartOne(c.keys, std::nullopt);
+        const PartOneRun given = runPartOne({}, platform::SetupAnswers{s.device, s.port, s.irq, s.dma, s.quality});
+        EXPECT_EQ(given.handOver, asked.handOver);
+        ASSERT_EQ(given.scenes.size(), asked.scenes.size());
+        for (size_t i = 0; i < given.scenes.size(); ++i) {
+            EXPECT_EQ(given.scenes[i].startMs, asked.scenes[i].startMs) << given.scenes[i].name;
+            EXPECT_EQ(given.scenes[i].endMs, asked.scenes[i].endMs) << given.scenes[i].name;
+        }
+        EXPECT_EQ(given.lastPictureHash, asked.lastPictureHash);
+        EXPECT_NE(asked.consoleOutput.find("S O U N D C A R D"), std::string::npos);
+        EXPECT_EQ(given.consoleOutput, "");
+    }
+}
+
+TEST(PartOne, TheScreensAnswersAreKeptAndGivenPortIrqAndDmaReachPartTwo) {
+    platform::Machine machine(platform::headlessVirtualOptions(KALMORA_BINARY_DIR),
+                              std::make_unique<platform::ScriptedConsole>(std::vector<int>{'4', '3', '2', '4', '0', '\r', '7', '\r', '3', '\r'}));
+    {
+        show::ProgramRun run(machine, resources::ProgramId::PartOne);
+        sound::SoundSettings s;
+        EXPECT_TRUE(sound::soundSetup(s));
+    }
+    EXPECT_EQ(machine.setupAnswers(), (platform::SetupAnswers{4, 0x240, 7, 3, 3}));
+    const PartOneRun given = runPartOne({}, platform::SetupAnswers{4, 0x240, 7, 3, 3});
+    EXPECT_EQ(given.handOver, (std::vector<std::string>{"4", "576", "7", "3", "3"}));
 }
 
 }  // namespace
