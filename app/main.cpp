@@ -222,7 +222,10 @@ int runLauncher(int argc, char** argv) {
             outputCode = app::ExitOutputLost;
         }
         if (machine.recording()) {
-            const platform::RecordingOutcome recorded = machine.finishRecording();
+            // A picture shown alone is whole when it was shown its time (0), the show at its end.
+            const bool whole = options->pictureIndex ? code == 0 && !platform::interruptRequested()
+                                                     : machine.sceneLog().showCompleted();
+            const platform::RecordingOutcome recorded = machine.finishRecording(whole);
             std::fprintf(stderr, "%s\n", recorded.message.c_str());
             if (recorded.written) return missedCaptures.empty() ? 0 : outputCode;
             return platform::interruptRequested() ? interruptedRecordingCode() : app::ExitOutputLost;

@@ -48,11 +48,10 @@ void Machine::setVideoMode(VideoMode mode) {
     for (auto& d : displays_) d->modeChanged(mode);
 }
 
-RecordingOutcome Machine::finishRecording() {
+RecordingOutcome Machine::finishRecording(bool runWhole) {
     if (!recorder_) return {};
-    const bool complete = sceneLog_.showCompleted();
-    if (complete) refreshIfDue();
-    return recorder_->finish(clock_.now(), complete);
+    if (runWhole) refreshIfDue();
+    return recorder_->finish(clock_.now(), runWhole);
 }
 
 void Machine::beginScene(int part, int number, std::string name) {

@@ -135,9 +135,10 @@ public:
     // Ends the frame capture (the hash file is written): "" when every show time came, else the
     // line that says which did not. Raises OutputError when the hash file cannot be written.
     std::string finishCapture();
-    // Ends a recording: when the show reached its end, the rest of the sound, ffmpeg finished, the
-    // file under its name; else nothing is left. An empty message when there was none.
-    RecordingOutcome finishRecording();
+    // Ends a recording: when the run was whole (the show reached its end; a picture shown alone
+    // its five seconds), the rest of the sound, ffmpeg finished, the file under its name; else
+    // nothing is left. An empty message when there was none.
+    RecordingOutcome finishRecording(bool runWhole);
     bool recording() const { return recorder_ != nullptr; }
 
 private:
