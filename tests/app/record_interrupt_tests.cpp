@@ -39,6 +39,13 @@ const char* const StalledEncoder =
     "trap '' INT TERM HUP\n"
     "exec sleep 120\n";
 
+bool isZombie(pid_t pid) {
+    // The state follows the command's closing parenthesis in /proc/PID/stat.
+    const std::string stat = testing_support::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 struct Recording {
     std::string bin, video;
     explicit Recording(const char* encoder) {
@@ -50,12 +57,14 @@ struct Recording {
     }
     std::vector<std::string> environment() const { return {"PATH=" + bin + ":/usr/bin:/bin"}; }
     pid_t encoder() const { return pid_t(std::atoi(testing_support::readWholeFile(bin + "/ffmpeg.pid").c_str())); }
-    // Whether the encoder is still there (given a moment to be reaped by whoever inherited it).
+    // Whether the encoder is still running. Once dead it may stay a zombie for seconds: whoever
+    // inherits an orphan (here the machine's first process) reaps when it gets round to it.
     bool encoderAlive() const {
         const pid_t pid = encoder();
         if (pid <= 0) return false;
         for (int i = 0; i < 40; ++i) {
             if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+            if (isZombie(pid)) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ::kill(pid, SIGKILL);  // not to leave it behind the test
