@@ -200,8 +200,8 @@ VideoRecorder::VideoRecorder(const RecordOptions& options, SoundCard* soundCard)
         // Each 2 x 2 block of colour samples is the mean of its pixels (area), the least error for
         // the blocks that straddle two source pixels (one column in five at 5 x 6); the animation
         // tuning keeps flat areas and hard edges, which is all this picture is made of. At crf 12 the
-        // coding costs about 1 dB against what 4:2:0 itself keeps of the picture (40.6 dB over the
-        // whole show against the lossless frames enlarged the same way).
+        // coding costs about 1 dB against what 4:2:0 itself keeps of the picture (41.6 dB over the
+        // whole show against the lossless frames enlarged the same way; 40.5 dB after coding).
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "fast", "-tune", "animation", "-crf", "12",
                                  "-profile:v", "high", "-pix_fmt", "yuv420p", "-sws_flags", "area+accurate_rnd",
                                  "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart", "-f", "mp4"});
