@@ -11,8 +11,9 @@ include(cmake/KalmoraSources.cmake)
 
 # The program's ways out are C++ exceptions: kept (JavaScript-based, the model ASYNCIFY works with).
 # The SSE2 spans compile to wasm SIMD with the same results. Link-time optimisation across the
-# programs and the platform: about a sixth faster.
-add_compile_options(-fexceptions -msimd128 -msse2 -flto)
+# programs and the platform: about a sixth faster. Bulk memory: memcpy and memset as the single
+# instructions memory.copy and memory.fill rather than byte loops (the pictures' copies).
+add_compile_options(-fexceptions -msimd128 -msse2 -mbulk-memory -flto)
 
 kalmora_glob_sources(PLATFORM_SOURCES platform)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
@@ -33,7 +34,7 @@ set_target_properties(kalmora_page PROPERTIES OUTPUT_NAME kalmora SUFFIX ".js" R
 target_link_libraries(kalmora_page PRIVATE kalmora_programs kalmora_platform ${KALMORA_WEB_OPENMPT}/lib/libopenmpt.a)
 set(bridge ${CMAKE_SOURCE_DIR}/platform/web/page_bridge.js)
 target_link_options(kalmora_page PRIVATE
-  -fexceptions -flto
+  -fexceptions -flto -mbulk-memory
   # The one yield point: the page's turn comes inside the show's waits.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
