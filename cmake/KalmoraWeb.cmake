@@ -25,6 +25,14 @@ target_include_directories(kalmora_platform PRIVATE ${KALMORA_WEB_OPENMPT}/inclu
 
 kalmora_glob_sources(PROGRAM_SOURCES show resources gfx engine3d sound scenes1 scenes2)
 add_library(kalmora_programs STATIC ${PROGRAM_SOURCES})
+# The browser's engine optimises a function only for its calls after it became hot: whatever is
+# merged into a function that runs once (a program, a scene) runs unoptimised for the whole show,
+# and its optimised copy is compiled for nothing. So the show's and the scenes' own functions stay
+# functions (only those declared inline are merged), and wasm-opt merges a function with one
+# caller only when it is small (below, at the link).
+set(RUN_ONCE_SOURCES ${PROGRAM_SOURCES})
+list(FILTER RUN_ONCE_SOURCES INCLUDE REGEX "/(show|scenes1|scenes2)/[^/]*\\.cpp$")
+set_source_files_properties(${RUN_ONCE_SOURCES} PROPERTIES COMPILE_OPTIONS -finline-hint-functions)
 target_include_directories(kalmora_programs PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(kalmora_programs PUBLIC kalmora_platform)
 
@@ -37,6 +45,7 @@ target_link_options(kalmora_page PRIVATE
   -fexceptions -flto -mbulk-memory
   # The one yield point: the page's turn comes inside the show's waits.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=200
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sMODULARIZE=1 -sEXPORT_NAME=createKalmora -sENVIRONMENT=web,node
   -sEXPORTED_RUNTIME_METHODS=FS -sEXIT_RUNTIME=0
