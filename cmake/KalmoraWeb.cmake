@@ -43,10 +43,12 @@ target_link_libraries(kalmora_page PRIVATE kalmora_programs kalmora_platform ${K
 set(bridge ${CMAKE_SOURCE_DIR}/platform/web/page_bridge.js)
 target_link_options(kalmora_page PRIVATE
   -fexceptions -flto -mbulk-memory
-  # The one yield point: the page's turn comes inside the show's waits. The way out of an error
-  # never waits (it switches off the sound and the screen, prints and throws), so the renderers,
-  # which may end in it, are left as they are rather than made ready to unwind.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=['show::fatalError*']"
+  # The one yield point: the page's turn comes inside the show's waits. Left as they are rather
+  # than made ready to unwind: the way out of an error, which never waits (it switches off the
+  # sound and the screen, prints and throws), so that the renderers that may end in it are too;
+  # and libopenmpt, which never calls back into the show (its log and error handlers are its own).
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=['show::fatalError*','OpenMPT::*','openmpt::*','openmpt_*']"
   -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=50
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sMODULARIZE=1 -sEXPORT_NAME=createKalmora -sENVIRONMENT=web,node
