@@ -141,12 +141,14 @@ inline void fillTexelSpan(uint8_t* dst, int count, const uint8_t* texels, const 
     for (; i + 16 <= count; i += 16) {
         alignas(16) uint16_t offsets[16];
         nextTexelOffsets(offsets, s);
+        // Pixel k at out + k: in wasm the constant k rides in the store instruction itself.
+        uint8_t* const out = dst + i;
 #pragma GCC unroll 16
         for (int k = 0; k < 16; ++k) {
             if constexpr (Shaded) {
-                dst[i + k] = shadeRow[texels[offsets[k]]];
+                out[k] = shadeRow[texels[offsets[k]]];
             } else {
-                dst[i + k] = texels[offsets[k]];
+                out[k] = texels[offsets[k]];
             }
         }
     }
@@ -195,8 +197,9 @@ inline void fillShadeRampSpan(uint8_t* dst, int count, const uint8_t* texels, co
         alignas(16) uint16_t offsets[16], shadeRows[16];
         nextTexelOffsets(offsets, s);
         nextShadeRows(shadeRows, shadeAcc, shadeStep);
+        uint8_t* const out = dst + i;  // as in fillTexelSpan
 #pragma GCC unroll 16
-        for (int k = 0; k < 16; ++k) dst[i + k] = shadeTable[shadeRows[k] | texels[offsets[k]]];
+        for (int k = 0; k < 16; ++k) out[k] = shadeTable[shadeRows[k] | texels[offsets[k]]];
     }
     for (; i < count; ++i) {
         const uint8_t texel = texels[(s.rowAcc & 0xFF00) | (s.colAcc >> 8)];
