@@ -16,7 +16,6 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
