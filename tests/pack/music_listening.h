@@ -16,10 +16,11 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "tests/pack/openmpt_module.h"
 
 namespace music_listening {
 
@@ -40,10 +41,9 @@ struct Render {
 // Renders the module once; `sounding` lists the channels heard (all when empty). An unreadable
 // module gives an empty render.
 inline Render render(std::span<const uint8_t> image, std::span<const int> sounding = {}) {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
     std::unique_ptr<openmpt_module_ext, decltype(&openmpt_module_ext_destroy)> ext(
         openmpt_module_ext_create_from_memory(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, ctls),
+                                              nullptr, pack_tests::PlayerCtls),
         &openmpt_module_ext_destroy);
     Render r;
     if (!ext) return r;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <ostream>
-#include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 

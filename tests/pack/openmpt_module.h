@@ -12,11 +12,13 @@ namespace pack_tests {
 
 using ModulePtr = std::unique_ptr<openmpt_module, decltype(&openmpt_module_destroy)>;
 
+// The player's settings, for every way of opening a module.
+inline const openmpt_module_initial_ctl PlayerCtls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
+
 // nullptr when libopenmpt cannot read the bytes.
 inline ModulePtr loadModule(std::span<const uint8_t> image) {
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {"dither", "0"}, {nullptr, nullptr}};
     return ModulePtr(openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, ctls),
+                                                        nullptr, nullptr, PlayerCtls),
                      &openmpt_module_destroy);
 }
 

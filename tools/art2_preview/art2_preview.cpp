@@ -35,6 +35,11 @@ void writeIndexed(const std::string& path, int w, int h, const std::vector<uint8
     pack::writePalettePng(path, w * zoom, h * zoom, scaled, palette);
 }
 
+// A sine of 512 steps a turn at amplitude 256, rounded (the scenes' table truncates: near enough
+// for a preview).
+int sine(int i) { return int(std::lround(256 * std::sin((i & 511) * M_PI / 256))); }
+int cosine(int i) { return sine(i + 128); }
+
 Image decodeResource(int index) {
     auto maker = pack::findResourceMaker(pack::PackId::PartTwo, index);
     if (!maker) return {};
@@ -93,7 +98,6 @@ struct SeaView {
     explicit SeaView(const Bytes& map) : hm(map) {
         for (auto& c : colShade) c = 128;
     }
-    static int32_t sine(int i) { return int32_t(std::lround(256 * std::sin((i & 511) * M_PI / 256))); }
     void span(int16_t x, int16_t y) {
         if (x < 0 || prevX >= 320) return;
         if (y < 0) y = 0;
@@ -125,8 +129,8 @@ struct SeaView {
         std::fill(fb.begin(), fb.end(), 0);
         for (auto& c : colTop) c = 199;
         const int f = t / 3, i = t % 512;
-        const uint16_t offA = uint16_t(((sine(i) >> 2) + 128) * 256 + (sine(i + 128) >> 3) + 128);
-        const uint16_t offB = uint16_t(((sine(i) >> 3) + 78) * 256 + (sine(i + 128) >> 2) + 78);
+        const uint16_t offA = uint16_t(((sine(i) >> 2) + 128) * 256 + (cosine(i) >> 3) + 128);
+        const uint16_t offB = uint16_t(((sine(i) >> 3) + 78) * 256 + (cosine(i) >> 2) + 78);
         for (int n = 0; n <= 54; ++n) {
             const int z = 2 * n + 1, row = (f + n) & 255;
             const int32_t x0 = ((-360 * n) / z + 160) * 128;
@@ -231,8 +235,6 @@ void previewPerspectivePlane(const std::string& out) {
 void previewRoad(const std::string& out) {
     const Image bg = decodeResource(16), tex = decodeResource(26);
     const Bytes shades = pack::findResourceMaker(pack::PackId::PartTwo, 27)();
-    auto sine = [](int i) { return int(std::lround(256 * std::sin((i & 511) * M_PI / 256))); };
-    auto cosine = [&](int i) { return sine(i + 128); };
     struct P { int dirY, dirX, baseX, baseY, x, y, depth; };
     P ring[10][8];
     int T[50];

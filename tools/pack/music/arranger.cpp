@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 
 #include "tools/pack/music/order_grid.h"
 
@@ -257,12 +256,11 @@ void writeVoices(Context& x) {
 std::vector<ParsedPassage> parsePassages(const TuneSheet& sheet) {
     std::vector<ParsedPassage> passages;
     for (const Passage& p : sheet.passages) {
-        ParsedPassage parsed{parseChords(p.chords), {}, {}, 0};
+        ParsedPassage parsed{parseChords(p.chords), {}, {}};
         if (p.melody) parsed.melody = parseMelody(p.melody);
         if (p.counter) parsed.counter = parseMelody(p.counter);
         for (const auto* line : {&parsed.melody, &parsed.counter})
             if (!line->empty() && line->size() != parsed.chords.size()) throw GdmError("a passage's line needs one bar per chord");
-        parsed.phrase = p.phrase ? p.phrase : int(parsed.chords.size());
         passages.push_back(std::move(parsed));
     }
     return passages;

@@ -72,7 +72,6 @@ inline int arpBase(int root) { return root <= 7 ? 48 + root : 36 + root; }
 struct ParsedPassage {
     std::vector<Chord> chords;
     std::vector<MelodyBar> melody, counter;
-    int phrase = 0;  // bars per phrase
 };
 
 // What the composer carries from one order to the next.

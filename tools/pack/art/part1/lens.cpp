@@ -12,7 +12,6 @@
 #include "tools/pack/art/part1/pictures.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace pack::art::part1 {
 namespace {

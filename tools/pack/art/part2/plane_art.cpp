@@ -60,9 +60,7 @@ void fieldPalette(Image& image) {
         {500, {50, 90, 220}},   {580, {90, 40, 190}},  {640, {170, 60, 220}},  {700, {250, 120, 220}},
         {760, {220, 50, 140}},  {880, {170, 20, 70}},  {1000, {150, 20, 24}},
     };
-    Palette palette{};
-    setGradient(palette, 0, 256, stops);
-    image.palette = palette;
+    setGradient(image.palette, 0, 256, stops);
 }
 
 // Index i of the cycle at texture (x, y): diagonal fields, each once across the tile, bent by two

@@ -38,9 +38,7 @@ std::optional<Image> paintVoxel(int detail) {
         {530, {44, 112, 178}}, {590, {110, 172, 214}}, {650, {180, 218, 238}}, {725, {244, 249, 253}},
         {1000, {255, 255, 255}},
     };
-    Palette palette{};
-    setGradient(palette, 0, 256, stops);
-    image.palette = palette;
+    setGradient(image.palette, 0, 256, stops);
     return image;
 }
 

@@ -17,9 +17,7 @@ void womanPalette(Image& image) {
         {0, {0, 0, 0}},         {157, {4, 6, 34}},      {314, {10, 20, 78}},    {470, {26, 52, 140}},
         {627, {66, 104, 196}},  {784, {160, 192, 244}}, {902, {220, 232, 255}}, {1000, {255, 255, 255}},
     };
-    Palette palette{};
-    setGradient(palette, 0, 256, stops);
-    image.palette = palette;
+    setGradient(image.palette, 0, 256, stops);
 }
 
 // Where the backdrop sits in the ramp: its field and its dots, dark at the screen's edges and
