@@ -330,8 +330,10 @@ Dd angleOf(Dd up, Dd across, bool quick) {
     if (up.hi == 0) return {0, 0};
     if (across.hi == 0) return HalfPi;
     const bool steep = up.hi > across.hi;
-    const Dd t = steep ? (across.lo == 0 && up.lo == 0 ? quotient(across.hi, up.hi) : div(across, up))
-                       : (across.lo == 0 && up.lo == 0 ? quotient(up.hi, across.hi) : div(up, across));
+    const Dd& numerator = steep ? across : up;  // the smaller over the larger: t <= 1
+    const Dd& denominator = steep ? up : across;
+    const Dd t = numerator.lo == 0 && denominator.lo == 0 ? quotient(numerator.hi, denominator.hi)
+                                                          : div(numerator, denominator);
     const Dd a = atanUnit(t, quick);
     return steep ? sub(HalfPi, a) : a;
 }

@@ -7,14 +7,16 @@
 //                    it nothing is drawn: a headless run)
 // Then part one runs, hands over to part two, and part two ends with its closing text, as on the
 // desktop; the page is told the exit code.
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_programs.h"
 #include "platform/machine.h"
-#include "platform/terminal_guard.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_console.h"

@@ -31,7 +31,6 @@ void CanvasDisplay::pumpEvents() {
 void CanvasDisplay::refresh(const Video& video, uint64_t cycles) {
     pumpEvents();  // at every refresh: Escape and Tab answer within one
     if (video.mode() != VideoMode::Graphics13h || !live_()) return;
-    const uint64_t due = refreshStart(refreshAt(cycles));
     if (!captureTimesMs_.empty()) {
         const uint64_t nowMs = cycles * 1000 / TimerInputHz;
         if (nextCapture_ >= captureTimesMs_.size() || captureTimesMs_[nextCapture_] > nowMs) return;
@@ -43,7 +42,7 @@ void CanvasDisplay::refresh(const Video& video, uint64_t cycles) {
         }
         return;
     }
-    drawPicture(video, pacer_ ? pacer_->pageMsAt(due) : 0);
+    drawPicture(video, pacer_ ? pacer_->pageMsAt(refreshStart(refreshAt(cycles))) : 0);
     drawOverlay(video, cycles);
 }
 

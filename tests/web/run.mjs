@@ -47,18 +47,25 @@ const readPairs = (file) => readFileSync(file, 'utf8').split('\n').filter((l) =>
 const goldenTimesMs = readFileSync(path.join(source, 'tests/golden/times.txt'), 'utf8').split('\n')
   .map((l) => l.replace(/#.*/, '').trim()).filter((l) => l).map((l) => Math.round(Number(l) * 1000));
 const everyFiftyMs = Array.from({ length: 420 * 20 }, (_, i) => i * 50);  // beyond the show's end
+const secondsList = (timesMs) => timesMs.map((t) => (t / 1000).toFixed(3)).join(',');
 
-// The desktop program's hashes at the given times (device key 0 or 1 answers the setup).
+// The desktop program at the given times (device key 0 or 1 answers the setup), writing what
+// `outputArgs` ask for; `endings` are the exit codes it may end with.
+function runDesktop(deviceKey, outputArgs, timesMs, endings) {
+  try {
+    execFileSync(path.join(nativeDir, 'kalmora'), ['--data', nativeDir, ...outputArgs, '--at', secondsList(timesMs)],
+      { input: deviceKey, env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
+  } catch (e) {
+    if (!endings.includes(e.status)) throw new Error(`the desktop program ended with ${e.status}`);
+  }
+}
+
+// The desktop program's hashes at the given times.
 function nativeHashes(deviceKey, timesMs) {
   const dir = mkdtempSync(path.join(tmpdir(), 'kalmora-web-'));
   const out = path.join(dir, 'hashes.txt');
-  try {
-    execFileSync(path.join(nativeDir, 'kalmora'), ['--data', nativeDir, '--hashes', out, '--at', timesMs.map((t) => (t / 1000).toFixed(3)).join(',')],
-      { input: deviceKey, env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
-  } catch (e) {
-    // Every end of the show is 255; 1 says that times past the show's end never came.
-    if (e.status !== 255 && e.status !== 1) throw new Error(`the desktop program ended with ${e.status}`);
-  }
+  // Every end of the show is 255; 1 says that times past the show's end never came.
+  runDesktop(deviceKey, ['--hashes', out], timesMs, [255, 1]);
   const pairs = new Map(readPairs(out).map(([ms, hash]) => [Number(ms), hash]));
   rmSync(dir, { recursive: true, force: true });
   return pairs;
@@ -86,12 +93,7 @@ async function nodeRun(sound, goldenFile) {
 // Raw RGB of the desktop's PNG frames at the golden times.
 function nativeFrames(deviceKey) {
   const dir = mkdtempSync(path.join(tmpdir(), 'kalmora-web-frames-'));
-  try {
-    execFileSync(path.join(nativeDir, 'kalmora'), ['--data', nativeDir, '--frames', dir, '--at', goldenTimesMs.map((t) => (t / 1000).toFixed(3)).join(',')],
-      { input: deviceKey, env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' }, stdio: ['pipe', 'ignore', 'ignore'] });
-  } catch (e) {
-    if (e.status !== 255) throw new Error(`the desktop program ended with ${e.status}`);
-  }
+  runDesktop(deviceKey, ['--frames', dir], goldenTimesMs, [255]);
   const frames = new Map();
   for (const name of readdirSync(dir)) {
     const m = /^frame-(\d+)\.(\d+)\.png$/.exec(name);
@@ -110,12 +112,18 @@ const waitFor = async (page, condition, timeoutMs, what) => {
   }
 };
 
-async function canvasRun(browser, url, sound) {
+// A new tab, and the script errors it raises.
+async function openPage(browser) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  return { page, errors };
+}
+
+async function canvasRun(browser, url, sound) {
+  const { page, errors } = await openPage(browser);
   await page.setViewport({ width: 1024, height: 800 });
-  await page.goto(`${url}?sound=${sound}&virtual=1&at=` + goldenTimesMs.map((t) => (t / 1000).toFixed(3)).join(','));
+  await page.goto(`${url}?sound=${sound}&virtual=1&at=` + secondsList(goldenTimesMs));
   await waitFor(page, () => window.kalmora.ended !== null, 120000, 'the end of the show');
   const captures = await page.evaluate(() => window.kalmora.captures);
   await page.close();
@@ -135,9 +143,7 @@ async function canvasRun(browser, url, sound) {
 }
 
 async function realTimeRun(browser, url) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const { page, errors } = await openPage(browser);
   await page.setViewport({ width: 1024, height: 800 });
   // How long the page's own timers wait beyond their time: the page's responsiveness.
   await page.evaluateOnNewDocument(() => {
@@ -191,9 +197,7 @@ async function startAtRun(browser, url) {
   const scenes = JSON.parse(readFileSync(path.join(pageDir, 'scenes.json'), 'utf8'));
   const donuts = scenes.find((s) => s.part === 1 && s.number === 5);
   expect(donuts && donuts.start > 30, 'no scene 1.5 in scenes.json');
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
+  const { page, errors } = await openPage(browser);
   const started = Date.now();
   await page.goto(`${url}?sound=1&scene=1.5`);
   await waitFor(page, () => window.kalmora.pictures > 0, 30000, 'the first picture');
