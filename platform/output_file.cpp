@@ -44,6 +44,14 @@ bool isLink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// "" when files can be made in `folder`, else why not.
+std::string folderProblem(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "the folder " + folder + " does not exist";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder + " is not writable";
+    return "";
+}
+
 }  // namespace
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
@@ -86,16 +94,10 @@ std::string outputFolderProblem(const std::string& folder) {
     if (::stat(folder.c_str(), &st) != 0) {
         if (errno != ENOENT) return "the folder " + folder + " cannot be used: " + reason(errno);
         // A folder the run makes needs a parent it can make it in.
-        const std::string parent = folderOf(folder);
-        if (parent == folder || ::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            return "the folder " + parent + " does not exist";
-        }
-        if (::access(parent.c_str(), W_OK | X_OK) != 0) return "the folder " + parent + " is not writable";
-        return "";
+        return folderProblem(folderOf(folder));
     }
     if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder + " is not writable";
-    return "";
+    return folderProblem(folder);
 }
 
 std::string outputFileProblem(const std::string& path) {
@@ -106,10 +108,7 @@ std::string outputFileProblem(const std::string& path) {
         return "";
     }
     // A regular file is made beside its name and then takes it: its folder must be writable.
-    const std::string folder = folderOf(path);
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "the folder " + folder + " does not exist";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder + " is not writable";
-    return "";
+    return folderProblem(folderOf(path));
 }
 
 }  // namespace platform

@@ -58,19 +58,20 @@ void noFlush(png_structp) {}
 
 bool writePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
               std::string* error) {
-    std::string reason;
+    const auto libpngFailed = [&] {
+        if (error) *error = "cannot write " + path + ": libpng failed";
+        return false;
+    };
     std::vector<uint8_t> encoded;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        if (error) *error = "cannot write " + path + ": libpng failed";
-        return false;
+        return libpngFailed();
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (error) *error = "cannot write " + path + ": libpng failed";
-        return false;
+        return libpngFailed();
     }
     png_set_write_fn(png, &encoded, appendToBytes, noFlush);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
@@ -82,11 +83,8 @@ bool writePng(const std::string& path, int width, int height, int channels, cons
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (!writeWholeFile(path, encoded, reason)) {
-        if (error) *error = reason;
-        return false;
-    }
-    return true;
+    std::string reason;
+    return writeWholeFile(path, encoded, error ? *error : reason);
 }
 
 bool readPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "platform/clock.h"
 #include "platform/frame_pacer.h"
@@ -448,7 +447,7 @@ RecordingOutcome VideoRecorder::finish(uint64_t cycles, bool showComplete) {
     const std::string nothing = "; nothing written to " + options_.file;
     int status = 0;
     // ffmpeg finishes the file after its inputs end; an interrupt meanwhile still stops it.
-    if (!wanted || !waitForEncoder(status)) {
+    if (!wanted || !waitForChild(ffmpeg_, -1, true, status)) {
         discard();
         return {false, std::string("kalmora: ") +
                            (interruptRequested() ? "recording interrupted" : "the show ended before its end") + nothing};
@@ -471,8 +470,6 @@ RecordingOutcome VideoRecorder::finish(uint64_t cycles, bool showComplete) {
     std::snprintf(length, sizeof length, "%.1f", double(std::max(cycles, lastCycles_)) / TimerInputHz);
     return {true, "kalmora: recorded " + options_.file + " (" + length + " s)"};
 }
-
-bool VideoRecorder::waitForEncoder(int& status) { return waitForChild(ffmpeg_, -1, true, status); }
 
 void VideoRecorder::discard() {
     finished_ = true;

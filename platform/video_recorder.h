@@ -90,8 +90,6 @@ private:
     // Writes the queues as far as the pipes take them, waiting for room while more than
     // `keepAtMost` bytes are queued.
     void pumpQueues(size_t keepAtMost);
-    // Waits for ffmpeg to end; false when an interrupt came first.
-    bool waitForEncoder(int& status);
     // Stops ffmpeg for good and removes its files.
     void discard();
     std::string lastLogLines() const;

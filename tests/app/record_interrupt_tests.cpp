@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,12 +16,12 @@
 
 #include "tests/support/pty_session.h"
 #include "tests/support/run_process.h"
+#include "tests/support/stand_in_ffmpeg.h"
 #include "tests/support/test_program.h"
 
 namespace {
 
 using testing_support::Ending;
-using testing_support::pathExists;
 using testing_support::PtySession;
 
 // Stand-ins for ffmpeg: both note their process number and open their output as ffmpeg does.
@@ -48,14 +47,8 @@ bool isZombie(pid_t pid) {
 
 struct Recording {
     std::string bin, video;
-    explicit Recording(const char* encoder) {
-        const std::string dir = testing_support::makeTempDirectory();
-        bin = dir + "/bin";
-        ::mkdir(bin.c_str(), 0755);
-        testing_support::writeScript(bin + "/ffmpeg", encoder);
-        video = dir + "/show.mkv";
-    }
-    std::vector<std::string> environment() const { return {"PATH=" + bin + ":/usr/bin:/bin"}; }
+    explicit Recording(const char* encoder) : bin(testing_support::standInFfmpeg(encoder)), video(bin + "/show.mkv") {}
+    std::vector<std::string> environment() const { return {testing_support::pathWithFirst(bin)}; }
     pid_t encoder() const { return pid_t(std::atoi(testing_support::readWholeFile(bin + "/ffmpeg.pid").c_str())); }
     // Whether the encoder is still running. Once dead it may stay a zombie for seconds: whoever
     // inherits an orphan (here the machine's first process) reaps when it gets round to it.
@@ -71,9 +64,7 @@ struct Recording {
         return true;
     }
     void expectNothingLeft(const Ending& e) const {
-        EXPECT_FALSE(pathExists(video)) << e.output;
-        EXPECT_FALSE(pathExists(video + ".part"));
-        EXPECT_FALSE(pathExists(video + ".ffmpeg-log"));
+        testing_support::expectNoRecordingLeft(video, e.output);
         EXPECT_FALSE(encoderAlive());
         EXPECT_TRUE(e.terminalRestored);
     }

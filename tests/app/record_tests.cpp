@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "tests/support/run_process.h"
+#include "tests/support/stand_in_ffmpeg.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -21,7 +22,9 @@ namespace {
 using testing_support::kalmoraBinary;
 using testing_support::runProcess;
 
+using testing_support::expectNoRecordingLeft;
 using testing_support::pathExists;
+using testing_support::standInFfmpeg;
 
 // kalmora recording part two, silent, with the stand-in ffmpeg in `bin` (and `before` in front).
 testing_support::ProcessResult recordPartTwo(const std::string& bin, const std::string& video,
@@ -29,20 +32,7 @@ testing_support::ProcessResult recordPartTwo(const std::string& bin, const std::
     std::vector<std::string> argv = {kalmoraBinary()};
     argv.insert(argv.end(), before.begin(), before.end());
     argv.insert(argv.end(), {"--record", video, "--part2", "0", "-1", "255", "255", "0"});
-    return runProcess(argv, "", {"PATH=" + bin + ":/usr/bin:/bin"}, 60000);
-}
-
-// A fresh folder holding a stand-in ffmpeg that runs `script`.
-std::string standInFfmpeg(const std::string& script) {
-    const std::string dir = testing_support::makeTempDirectory();
-    testing_support::writeScript(dir + "/ffmpeg", script);
-    return dir;
-}
-
-void expectNothingLeft(const std::string& video) {
-    EXPECT_FALSE(pathExists(video));
-    EXPECT_FALSE(pathExists(video + ".part"));
-    EXPECT_FALSE(pathExists(video + ".ffmpeg-log"));
+    return runProcess(argv, "", {testing_support::pathWithFirst(bin)}, 60000);
 }
 
 std::string probe(const std::string& file, const std::string& what) {
@@ -156,7 +146,7 @@ TEST(Record, AFailingFfmpegGivesItsReason) {
               std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("an early line"), std::string::npos);
-    expectNothingLeft(video);
+    expectNoRecordingLeft(video);
 }
 
 // A folder that is not there is said before anything runs: ffmpeg is never started.
@@ -182,7 +172,7 @@ TEST(Record, AShowCutShortByAnErrorLeavesNoFile) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "The files are corrupted\nkalmora: the show ended before its end; nothing written to " + video +
                             "\n");
-    expectNothingLeft(video);
+    expectNoRecordingLeft(video);
 }
 
 // The default .mp4 plays right in any player: H.264 High in 4:2:0 with AAC, the index at the front,
