@@ -50,6 +50,15 @@ struct Recording {
     explicit Recording(const char* encoder) : bin(testing_support::standInFfmpeg(encoder)), video(bin + "/show.mkv") {}
     std::vector<std::string> environment() const { return {testing_support::pathWithFirst(bin)}; }
     pid_t encoder() const { return pid_t(std::atoi(testing_support::readWholeFile(bin + "/ffmpeg.pid").c_str())); }
+    // The encoder is started before the setup screen shows, but on a loaded machine it may not yet
+    // have noted its process number when the screen is there.
+    pid_t startedEncoder() const {
+        for (int i = 0; i < 100; ++i) {
+            if (const pid_t pid = encoder(); pid > 0) return pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
     // Whether the encoder is still running. Once dead it may stay a zombie for seconds: whoever
     // inherits an orphan (here the machine's first process) reaps when it gets round to it.
     bool encoderAlive() const {
@@ -73,7 +82,7 @@ struct Recording {
 // The whole show, silent, recording: the setup answered, then a moment of the show.
 void startShow(PtySession& s, const Recording& r) {
     ASSERT_TRUE(s.waitFor("S O U N D C A R D", 10000)) << s.output();
-    ASSERT_GT(r.encoder(), 0);
+    ASSERT_GT(r.startedEncoder(), 0);
     s.type("0");
     s.pump(1500);
 }
