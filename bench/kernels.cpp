@@ -16,7 +16,7 @@
 #include "gfx/framebuffer.h"
 #include "gfx/picture.h"
 #include "platform/machine.h"
-#include "platform/png_writer.h"
+#include "platform/display_image.h"
 #include "scenes1/cloud_flight_texture.h"
 #include "scenes1/cloud_flight_tunnel.h"
 #include "scenes1/marble_melt.h"

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/output_file.h"
+#include "platform/display_image.h"
 #include "platform/png_writer.h"
 
 namespace platform {

@@ -2,47 +2,11 @@
 
 #include <png.h>
 
-#include <array>
-#include <cstring>
 #include <memory>
 
 #include "platform/output_file.h"
 
 namespace platform {
-
-std::vector<uint8_t> displayImage(const Video& video) {
-    std::vector<uint8_t> rgb;
-    displayImage(video, rgb);
-    return rgb;
-}
-
-void displayImage(const Video& video, std::vector<uint8_t>& rgb) {
-    rgb.resize(size_t(ScreenWidth) * ScreenHeight * 3);
-    const int rows = video.visibleRows();
-    const uint8_t* mem = video.memory();
-    // The colour table once in 8-bit RGB, each entry padded to 4 bytes so that a pixel is one
-    // 4-byte store; the next pixel's store overwrites the pad byte.
-    std::array<uint32_t, 256> rgbOf;
-    const ColourTable& dac = video.colours();
-    for (size_t i = 0; i < 256; ++i) {
-        const uint8_t bytes[4] = {dacTo8Bit(dac[i].r), dacTo8Bit(dac[i].g), dacTo8Bit(dac[i].b), 0};
-        std::memcpy(&rgbOf[i], bytes, 4);
-    }
-    constexpr size_t RowBytes = size_t(ScreenWidth) * 3;
-    int previousSource = -1;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        const int sourceRow = y * rows / ScreenHeight;
-        uint8_t* dst = rgb.data() + size_t(y) * RowBytes;
-        if (sourceRow == previousSource) {  // a doubled row: the one above again
-            std::memcpy(dst, dst - RowBytes, RowBytes);
-            continue;
-        }
-        previousSource = sourceRow;
-        const uint8_t* src = mem + size_t(sourceRow) * ScreenWidth;
-        for (int x = 0; x < ScreenWidth - 1; ++x) std::memcpy(dst + x * 3, &rgbOf[src[x]], 4);
-        std::memcpy(dst + (ScreenWidth - 1) * 3, &rgbOf[src[ScreenWidth - 1]], 3);  // the row's end: no pad
-    }
-}
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/frame_pacer.h"
-#include "platform/png_writer.h"
+#include "platform/display_image.h"
 #include "platform/sdl_window.h"
 #include "platform/terminal_guard.h"
 
@@ -208,13 +208,7 @@ private:
             schedule_.noteArrival(r->dueCycles, r->arrivalNs);
             stats_.noteRefresh();
             const int64_t due = schedule_.dueNs(r->dueCycles);
-            const bool same = haveInput_ && lastRows_ == r->video.visibleRows() && lastColours_ == r->video.colours() &&
-                              std::memcmp(lastMemory_.data(), r->video.memory(), lastMemory_.size()) == 0;
-            if (!same) {
-                haveInput_ = true;
-                lastRows_ = r->video.visibleRows();
-                lastColours_ = r->video.colours();
-                std::memcpy(lastMemory_.data(), r->video.memory(), lastMemory_.size());
+            if (last_.changedTo(r->video)) {
                 lock.unlock();
                 displayImage(r->video, image_);
                 lock.lock();
@@ -235,7 +229,7 @@ private:
             spare_.push_back(std::move(r));
             ++taken;
         }
-        window.setStudyStatus(status_, lastColours_);
+        window.setStudyStatus(status_, last_.colours());
         return taken;
     }
 
@@ -340,10 +334,7 @@ private:
     int64_t nextDrawAllowedNs_ = 0;
     std::vector<uint8_t> image_;    // the conversion's buffer
     std::vector<uint8_t> blended_;  // a host frame mixed from two pictures
-    bool haveInput_ = false;        // lastMemory_, lastColours_ and lastRows_ hold a converted picture
-    std::array<uint8_t, 64000> lastMemory_{};
-    ColourTable lastColours_{};
-    int lastRows_ = 0;
+    LastPicture last_;  // the picture converted last
 };
 
 }  // namespace

@@ -111,5 +111,8 @@ public:
 
 // The card for a machine in the given time mode. It touches no audio system before openDevice.
 std::unique_ptr<SoundCard> makeSoundCard(TimeMode mode);
+// The card that mixes as the show's time advances, for virtual time: each build's makeSoundCard
+// hands it out, and a real-time card may keep one to mix ahead.
+std::unique_ptr<SoundCard> makeOfflineSoundCard();
 
 }  // namespace platform

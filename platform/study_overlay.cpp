@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/overlay_font.h"
-#include "platform/png_writer.h"
+#include "platform/display_image.h"
 
 namespace platform {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/clock.h"
 #include "platform/frame_pacer.h"
 #include "platform/output_file.h"
-#include "platform/png_writer.h"
+#include "platform/display_image.h"
 #include "platform/sound_card.h"
 #include "platform/terminal_guard.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/png_writer.h"  // dacTo8Bit only: the header needs no libpng
+#include "platform/display_image.h"
 #include "platform/terminal_guard.h"
 #include "platform/web/page_bridge.h"
 
@@ -49,26 +49,7 @@ void CanvasDisplay::refresh(const Video& video, uint64_t cycles) {
 // Video memory through the colour table, the visible rows stretched to the 200 lines, unless the
 // picture is the one drawn last.
 void CanvasDisplay::drawPicture(const Video& video, double dueMs) {
-    const int rows = video.visibleRows();
-    const bool same = haveLast_ && rows == lastRows_ && video.colours() == lastColours_ &&
-                      std::memcmp(lastMemory_.data(), video.memory(), lastMemory_.size()) == 0;
-    if (!same) {
-        haveLast_ = true;
-        lastRows_ = rows;
-        lastColours_ = video.colours();
-        std::memcpy(lastMemory_.data(), video.memory(), lastMemory_.size());
-        uint32_t rgbaOf[256];
-        for (size_t i = 0; i < 256; ++i) {
-            const Rgb666 c = lastColours_[i];
-            const uint8_t bytes[4] = {dacTo8Bit(c.r), dacTo8Bit(c.g), dacTo8Bit(c.b), 255};
-            std::memcpy(&rgbaOf[i], bytes, 4);
-        }
-        for (int y = 0; y < ScreenHeight; ++y) {
-            const uint8_t* src = lastMemory_.data() + size_t(y * rows / ScreenHeight) * ScreenWidth;
-            uint8_t* dst = rgba_.data() + size_t(y) * ScreenWidth * 4;
-            for (int x = 0; x < ScreenWidth; ++x) std::memcpy(dst + 4 * x, &rgbaOf[src[x]], 4);
-        }
-    }
+    if (last_.changedTo(video)) displayImageRgba(video, rgba_.data());
     kalmoraPagePicture(rgba_.data(), dueMs);  // the page shows it again at its time, even if unchanged
 }
 

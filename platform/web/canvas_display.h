@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/display_image.h"
 #include "platform/web/page_pacer.h"
 
 namespace platform {
@@ -40,10 +41,7 @@ private:
     uint64_t overlayDrawnAt_ = 0;
     StudyStatus status_;
     std::vector<uint8_t> rgba_;
-    bool haveLast_ = false;  // lastMemory_, lastColours_ and lastRows_ hold the picture drawn last
-    std::array<uint8_t, 64000> lastMemory_{};
-    ColourTable lastColours_{};
-    int lastRows_ = 0;
+    LastPicture last_;  // the picture drawn last
 };
 
 }  // namespace platform

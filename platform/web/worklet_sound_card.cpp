@@ -9,8 +9,6 @@
 
 namespace platform {
 
-std::unique_ptr<SoundCard> makeOfflineSoundCard();
-
 namespace {
 
 // The mix is made in pieces of this many frames, and the order position is noted after each.

@@ -13,6 +13,7 @@
 #include "engine3d_fixture.h"
 #include "gfx/framebuffer.h"
 #include "gfx/palette.h"
+#include "platform/display_image.h"
 #include "platform/png_writer.h"
 #include "show/timer.h"
 

@@ -11,6 +11,7 @@
 #include "engine3d/texture_coords.h"
 #include "engine3d/transform.h"
 #include "gfx/picture.h"
+#include "platform/display_image.h"
 #include "platform/png_writer.h"
 #include "show/fatal.h"
 #include "show/program.h"

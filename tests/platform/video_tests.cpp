@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/display_image.h"
 #include "platform/png_writer.h"
 #include "tests/support/test_program.h"
 #include "platform/video.h"

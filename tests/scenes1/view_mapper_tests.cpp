@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/display_image.h"
 #include "scenes1/view_mapper.h"
 #include "tests/support/test_program.h"
 

@@ -17,6 +17,7 @@
 #include "gfx/picture.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/display_image.h"
 #include "platform/png_writer.h"
 #include "resources/packed_file.h"
 #include "resources/sine_table.h"
