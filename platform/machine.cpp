@@ -222,16 +222,8 @@ void Machine::refreshIfDue() {
     const uint64_t n = clock_.refreshNumber();
     if (n == lastRefresh_) return;
     lastRefresh_ = n;
-    bool haveStatus = false;
-    StudyStatus status;
-    for (auto& d : displays_) {
-        if (d->wantsStudyStatus()) {
-            if (!haveStatus) status = studyStatus();
-            haveStatus = true;
-            d->studyStatus(status);
-        }
-        d->refresh(video_, clock_.now());
-    }
+    tellStudyStatus();
+    for (auto& d : displays_) d->refresh(video_, clock_.now());
 }
 
 void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }
