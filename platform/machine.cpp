@@ -106,7 +106,6 @@ void Machine::restartAtScene(size_t position) {
     sceneLog_.restart();
     jumpTarget_ = position;
     startedAt_ = false;
-    restarted_ = true;
     viewerPaused_ = false;
     clockStarted_ = true;
     lastRefresh_ = clock_.refreshNumber();
