@@ -116,7 +116,7 @@ void Machine::restartAtScene(size_t position) {
 
 void Machine::takeViewerCommands() {
     // Frames, hashes and videos come from the deterministic clock: nothing the viewer does changes them.
-    const bool obeyed = clock_.mode() == TimeMode::Real && !capture_ && !recorder_;
+    const bool obeyed = !capture_ && !recorder_;
     for (auto& d : displays_) {
         for (const ViewerCommand c : d->takeCommands()) {
             if (obeyed) obey(c);

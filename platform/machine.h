@@ -144,7 +144,7 @@ public:
 private:
     void refreshIfDue();
     void switchToRealTime();
-    void takeViewerCommands();
+    void takeViewerCommands();  // real time only: virtual time leaves the commands with the displays
     void tellStudyStatus();  // to the displays that show the study overlay
     void obey(ViewerCommand command);
 
