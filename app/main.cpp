@@ -83,17 +83,12 @@ platform::MachineOptions machineOptions(const app::Options& o) {
     return m;
 }
 
-// Part one, then part two with part one's hand-over (or part two alone with --part2).
-int runShow(platform::Machine& machine, const app::Options& options) {
-    return app::runShow(machine, options.partTwoArguments);
-}
-
 // The show; a jump to another scene (the window's keys) runs it again from its start up to there.
 int runShowWithJumps(platform::Machine& machine, const app::Options& options) {
     machine.enableSceneJumps();
     for (;;) {
         try {
-            return runShow(machine, options);
+            return app::runShow(machine, options.partTwoArguments);
         } catch (const platform::SceneJumpRequested& jump) {
             machine.restartAtScene(jump.position);
         }
@@ -107,14 +102,12 @@ int listScenes(const app::Options& options) {
     m.window = false;
     m.captureTimesMs.clear();
     m.record = {};
-    app::Options show = options;
-    show.partTwoArguments.reset();
     try {
         // The setup screen is answered with "0": no sound.
         auto console = std::make_unique<platform::ScriptedConsole>(std::vector<int>{'0'});
         const platform::ScriptedConsole& answers = *console;
         platform::Machine machine(m, std::move(console));
-        runShow(machine, show);
+        app::runShow(machine, std::nullopt);  // the whole show, even with --part2
         if (!machine.sceneLog().showCompleted()) {
             // The show ended early: say why, in the program's own words.
             std::string said = answers.outputSinceClear();

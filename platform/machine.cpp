@@ -106,7 +106,6 @@ void Machine::restartAtScene(size_t position) {
     sceneLog_.restart();
     jumpTarget_ = position;
     startedAt_ = false;
-    restarted_ = true;
     viewerPaused_ = false;
     clockStarted_ = true;
     lastRefresh_ = clock_.refreshNumber();
@@ -117,7 +116,7 @@ void Machine::restartAtScene(size_t position) {
 
 void Machine::takeViewerCommands() {
     // Frames, hashes and videos come from the deterministic clock: nothing the viewer does changes them.
-    const bool obeyed = clock_.mode() == TimeMode::Real && !capture_ && !recorder_;
+    const bool obeyed = !capture_ && !recorder_;
     for (auto& d : displays_) {
         for (const ViewerCommand c : d->takeCommands()) {
             if (obeyed) obey(c);
@@ -222,16 +221,8 @@ void Machine::refreshIfDue() {
     const uint64_t n = clock_.refreshNumber();
     if (n == lastRefresh_) return;
     lastRefresh_ = n;
-    bool haveStatus = false;
-    StudyStatus status;
-    for (auto& d : displays_) {
-        if (d->wantsStudyStatus()) {
-            if (!haveStatus) status = studyStatus();
-            haveStatus = true;
-            d->studyStatus(status);
-        }
-        d->refresh(video_, clock_.now());
-    }
+    tellStudyStatus();
+    for (auto& d : displays_) d->refresh(video_, clock_.now());
 }
 
 void Machine::idle() { idleUntil(refreshStart(clock_.refreshNumber() + 1)); }

@@ -82,7 +82,7 @@ public:
     SceneLog& sceneLog() { return sceneLog_; }
     void beginScene(int part, int number, std::string name);
     // Whether the scene given to start at was reached (always true without one, and after a jump).
-    bool startAtReached() const { return options_.startAt.empty() || startedAt_ || restarted_; }
+    bool startAtReached() const { return options_.startAt.empty() || startedAt_ || jumpTarget_ != 0; }
     void endScene() { sceneLog_.end(showTimeMs()); }
     // The setup screen's answers: given in advance, or kept once the viewer gave them, so that the
     // show run again from its start (a jump to another scene) does not ask again.
@@ -144,7 +144,7 @@ public:
 private:
     void refreshIfDue();
     void switchToRealTime();
-    void takeViewerCommands();
+    void takeViewerCommands();  // real time only: virtual time leaves the commands with the displays
     void tellStudyStatus();  // to the displays that show the study overlay
     void obey(ViewerCommand command);
 
@@ -167,8 +167,7 @@ private:
     Display* window_ = nullptr;             // the window among the displays, or held aside
     std::unique_ptr<Display> heldWindow_;   // the window while a jump runs ahead
     bool sceneJumps_ = false;
-    size_t jumpTarget_ = 0;                 // after a restart: the scene's position in the run
-    bool restarted_ = false;
+    size_t jumpTarget_ = 0;                 // after a restart: the scene's position in the run (from 1)
     bool clockStarted_ = false;
     bool viewerPaused_ = false;
     uint64_t lastRefresh_ = 0;
